@@ -27,11 +27,11 @@ private:
 };
 
 // The platform's own exception classes that the library meets and tests by name.
-#define VX_SIMPLE_EXCEPTION(Name, Parent)                                                                \
-    class VXLUMO_API Name : public Parent {                                                             \
-        VX_CLASS(Name, Parent)                                                                          \
-    public:                                                                                             \
-        using Parent::Parent;                                                                           \
+#define VX_SIMPLE_EXCEPTION(Name, Parent)                                                                    \
+    class VXLUMO_API Name : public Parent {                                                                  \
+        VX_CLASS(Name, Parent)                                                                               \
+    public:                                                                                                  \
+        using Parent::Parent;                                                                                \
     }
 
 // A silent exception: the operation was abandoned on purpose.

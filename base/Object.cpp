@@ -9,7 +9,9 @@ const TClassInfo& TObject::StaticClass() {
     return info;
 }
 
-const TClassInfo& TObject::ClassType() const { return StaticClass(); }
+const TClassInfo& TObject::ClassType() const {
+    return StaticClass();
+}
 
 bool TObject::InheritsFromName(const char* name) const {
     for (const TClassInfo* c = &ClassType(); c; c = c->Parent)

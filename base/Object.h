@@ -5,7 +5,7 @@
 
 struct TClassInfo {
     const char* Name;
-    const TClassInfo* Parent;  // nullptr for the root
+    const TClassInfo* Parent; // nullptr for the root
 };
 
 class VXLUMO_API TObject {
@@ -20,10 +20,12 @@ public:
 
 // Declares a class's own entry in the name chain: put it in the public part of every class that
 // derives from TObject.
-#define VX_CLASS(Name, Parent)                                                                           \
-public:                                                                                                 \
-    static const TClassInfo& StaticClass() {                                                            \
-        static const TClassInfo info{#Name, &Parent::StaticClass()};                                    \
-        return info;                                                                                    \
-    }                                                                                                   \
-    const TClassInfo& ClassType() const override { return StaticClass(); }
+#define VX_CLASS(Name, Parent)                                                                               \
+public:                                                                                                      \
+    static const TClassInfo& StaticClass() {                                                                 \
+        static const TClassInfo info{#Name, &Parent::StaticClass()};                                         \
+        return info;                                                                                         \
+    }                                                                                                        \
+    const TClassInfo& ClassType() const override {                                                           \
+        return StaticClass();                                                                                \
+    }

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr std::int64_t kFileBytes = 100LL * 1024 * 1024;
-constexpr int kLineBytes = 40;  // 38 characters and CR LF
+constexpr int kLineBytes = 40; // 38 characters and CR LF
 
 // A folder of its own under the system's temporary folder, removed with its files at the end.
 class ScratchFolder {
@@ -64,7 +64,7 @@ void BM_ReadStringsFromFile(benchmark::State& state) {
     ScratchFolder folder;
     std::string path = MakeLinesFile(folder);
     std::string warm;
-    platform::ReadWholeFile(path, warm);  // into the page cache
+    platform::ReadWholeFile(path, warm); // into the page cache
     std::int64_t bytes = static_cast<std::int64_t>(warm.size());
     warm = {};
     for (auto _ : state) {
@@ -87,7 +87,8 @@ void BM_PlainRead(benchmark::State& state) {
             platform::OpenFile(path, platform::FileAccess::Read, platform::FileDisposition::OpenExisting);
         std::size_t got = 0;
         bytes = 0;
-        while (platform::ReadFile(f, buf.data(), buf.size(), got) && got > 0) bytes += static_cast<std::int64_t>(got);
+        while (platform::ReadFile(f, buf.data(), buf.size(), got) && got > 0)
+            bytes += static_cast<std::int64_t>(got);
         platform::CloseFile(f);
         benchmark::DoNotOptimize(bytes);
     }
@@ -117,6 +118,6 @@ void BM_LogfileFourThreads(benchmark::State& state) {
 }
 BENCHMARK(BM_LogfileFourThreads)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -49,31 +49,32 @@ typedef void(SKX_STDCALL* TSKXCallback)();
 SKXDLL_EXPORT std::int32_t SKX_STDCALL SKXDLLTypBiblioteki();
 SKXDLL_EXPORT void SKX_STDCALL SKXDLLWlasciwosci(char* buffer, std::int32_t property);
 SKXDLL_EXPORT void SKX_STDCALL SKXDLLWlasciwosciUrzadzenia(void* library, std::int32_t actionId, char* buffer,
-                                                        std::int32_t property);
+                                                           std::int32_t property);
 SKXDLL_EXPORT void* SKX_STDCALL SKXDLLRejestrujBiblioteke(std::int32_t hostData, std::int32_t reserved1,
-                                                       std::int32_t reserved2, void* window);
-SKXDLL_EXPORT void SKX_STDCALL SKXDLLRejestrujCallback(void* library, TSKXCallback callback, std::int32_t type);
+                                                          std::int32_t reserved2, void* window);
+SKXDLL_EXPORT void SKX_STDCALL SKXDLLRejestrujCallback(void* library, TSKXCallback callback,
+                                                       std::int32_t type);
 SKXDLL_EXPORT void SKX_STDCALL SKXDLLZwolnijBiblioteke(void* library);
 SKXDLL_EXPORT std::int32_t SKX_STDCALL SKXDLLParametr(std::int32_t group, std::int32_t index, char* name,
-                                                   char* caption, char* defaultValue, char* minimum,
-                                                   char* maximum, std::int32_t* flags);
-SKXDLL_EXPORT std::int32_t SKX_STDCALL SKXDLLTekstListyParametru(const char* parameterName, std::int32_t index,
-                                                              char* buffer);
+                                                      char* caption, char* defaultValue, char* minimum,
+                                                      char* maximum, std::int32_t* flags);
+SKXDLL_EXPORT std::int32_t SKX_STDCALL SKXDLLTekstListyParametru(const char* parameterName,
+                                                                 std::int32_t index, char* buffer);
 SKXDLL_EXPORT std::int32_t SKX_STDCALL SKXDLLSerKasJakSzukacParagonu(void* library, std::int32_t actionId,
-                                                                  std::int32_t a, std::int32_t b,
-                                                                  std::int32_t c);
+                                                                     std::int32_t a, std::int32_t b,
+                                                                     std::int32_t c);
 SKXDLL_EXPORT std::int32_t SKX_STDCALL SKXDLLSerKasOpisOkna(char* buffer, std::int32_t reserved);
 SKXDLL_EXPORT std::int32_t SKX_STDCALL SKXDLLSerKasPokazOkno(void* library, std::int32_t actionId,
-                                                          std::int32_t first, std::int32_t flag,
-                                                          std::int32_t second, std::int32_t third);
+                                                             std::int32_t first, std::int32_t flag,
+                                                             std::int32_t second, std::int32_t third);
 SKXDLL_EXPORT void SKX_STDCALL SKXDLLSerKasNazwaZasobuDzielonego(void* library, std::int32_t actionId,
-                                                              char* buffer);
+                                                                 char* buffer);
 SKXDLL_EXPORT std::int32_t SKX_STDCALL SKXDLLSerKasOperacja(void* library, std::int32_t actionId,
-                                                         std::int32_t* session, char* text,
-                                                         std::int32_t operationCode,
-                                                         std::int32_t operationArg);
+                                                            std::int32_t* session, char* text,
+                                                            std::int32_t operationCode,
+                                                            std::int32_t operationArg);
 SKXDLL_EXPORT void SKX_STDCALL SKXDLLSerKasPodtrzymajSesje(void* library, std::int32_t* session, char* text,
-                                                        std::int32_t reserved, std::int32_t flag);
+                                                           std::int32_t reserved, std::int32_t flag);
 
 } // extern "C"
 

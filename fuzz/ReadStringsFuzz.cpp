@@ -13,8 +13,9 @@
 namespace {
 
 const std::string& ScratchFile() {
-    static const std::string path = platform::JoinPath(
-        platform::TempDirectory(), "vxfuzz-read-strings-" + std::to_string(platform::CurrentThreadId()) + ".txt");
+    static const std::string path =
+        platform::JoinPath(platform::TempDirectory(),
+                           "vxfuzz-read-strings-" + std::to_string(platform::CurrentThreadId()) + ".txt");
     return path;
 }
 
@@ -45,7 +46,7 @@ std::string Joined(const TStringList& lines) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string contents(reinterpret_cast<const char*>(data), size);

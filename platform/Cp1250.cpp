@@ -80,7 +80,7 @@ char FromCodePoint(char32_t cp) {
     return b < 0 ? '?' : static_cast<char>(b);
 }
 
-}  // namespace
+} // namespace
 
 std::string ToUtf8(std::string_view text) {
     std::string out;
@@ -138,8 +138,12 @@ std::string FromUtf16(std::u16string_view utf16) {
     return out;
 }
 
-char ToUpper(char c) { return static_cast<char>(kUpper[static_cast<unsigned char>(c)]); }
-char ToLower(char c) { return static_cast<char>(kLower[static_cast<unsigned char>(c)]); }
+char ToUpper(char c) {
+    return static_cast<char>(kUpper[static_cast<unsigned char>(c)]);
+}
+char ToLower(char c) {
+    return static_cast<char>(kLower[static_cast<unsigned char>(c)]);
+}
 
 std::string UpperCase(std::string_view text) {
     std::string out(text);
@@ -153,4 +157,4 @@ std::string LowerCase(std::string_view text) {
     return out;
 }
 
-}  // namespace cp1250
+} // namespace cp1250

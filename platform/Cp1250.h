@@ -66,7 +66,7 @@ template <std::size_t N> struct Converted {
 template <std::size_t N> constexpr Converted<N> ConvertLiteral(const Utf8Literal<N>& in) {
     Converted<N> out;
     std::size_t i = 0;
-    while (i + 1 < N) {  // the last byte is the terminating zero
+    while (i + 1 < N) { // the last byte is the terminating zero
         unsigned char b = static_cast<unsigned char>(in.data[i]);
         char32_t cp = 0;
         int extra = 0;
@@ -101,7 +101,7 @@ template <Utf8Literal L> struct Literal {
     static constexpr std::string_view view{value.data, value.size};
 };
 
-}  // namespace cp1250
+} // namespace cp1250
 
 // "Błąd"_pl is the Windows-1250 form of the text, converted while compiling. It yields a
 // reference to the converted view: clang 14 crashes on two such literals turned into strings in

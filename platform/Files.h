@@ -38,7 +38,7 @@ VXLUMO_API bool FlushFile(FileHandle file);
 VXLUMO_API bool SetEndOfFile(FileHandle file);
 VXLUMO_API bool CloseFile(FileHandle file);
 
-VXLUMO_API bool FileExists(const std::string& path);  // a file, not a folder
+VXLUMO_API bool FileExists(const std::string& path); // a file, not a folder
 VXLUMO_API bool DirectoryExists(const std::string& path);
 VXLUMO_API bool DeleteFile(const std::string& path);
 // Replaces an existing target when replaceExisting is set; fails on one otherwise.
@@ -58,4 +58,4 @@ VXLUMO_API bool WriteFileReplacing(const std::string& path, const std::string& c
 VXLUMO_API char PathSeparator();
 VXLUMO_API std::string JoinPath(const std::string& folder, const std::string& name);
 
-}  // namespace platform
+} // namespace platform

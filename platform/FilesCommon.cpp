@@ -15,7 +15,8 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 
 bool ReadWholeFile(const std::string& path, std::string& contents) {
     contents.clear();
-    FileHandle f = OpenFile(path, FileAccess::Read, FileDisposition::OpenExisting, FileShare{true, true, false});
+    FileHandle f =
+        OpenFile(path, FileAccess::Read, FileDisposition::OpenExisting, FileShare{true, true, false});
     if (f == kInvalidFile) return false;
     std::int64_t size = 0;
     bool ok = FileSize(f, size);
@@ -40,7 +41,8 @@ bool ReadWholeFile(const std::string& path, std::string& contents) {
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& contents) {
-    FileHandle f = OpenFile(path, FileAccess::Write, FileDisposition::CreateAlways, FileShare{true, false, false});
+    FileHandle f =
+        OpenFile(path, FileAccess::Write, FileDisposition::CreateAlways, FileShare{true, false, false});
     if (f == kInvalidFile) return false;
     std::size_t written = 0;
     bool ok = contents.empty() || WriteFile(f, contents.data(), contents.size(), written);
@@ -69,4 +71,4 @@ bool WriteFileReplacing(const std::string& path, const std::string& contents) {
     return true;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -16,4 +16,4 @@ VXLUMO_API std::string LibraryError();
 // The platform's file name of a library: "name.dll" on Windows, "libname.so" elsewhere.
 VXLUMO_API std::string LibraryFileName(const std::string& name);
 
-}  // namespace platform
+} // namespace platform

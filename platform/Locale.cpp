@@ -7,4 +7,4 @@ LocaleSettings& Locale() {
     return settings;
 }
 
-}  // namespace platform
+} // namespace platform

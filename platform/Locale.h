@@ -35,4 +35,4 @@ private:
     LocaleSettings saved_;
 };
 
-}  // namespace platform
+} // namespace platform

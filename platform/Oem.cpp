@@ -33,9 +33,13 @@ std::string Map(const std::string& text, const unsigned char (&table)[128]) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
-std::string Cp1250ToCp852(const std::string& text) { return Map(text, kAnsiToOem); }
-std::string Cp852ToCp1250(const std::string& text) { return Map(text, kOemToAnsi); }
+std::string Cp1250ToCp852(const std::string& text) {
+    return Map(text, kAnsiToOem);
+}
+std::string Cp852ToCp1250(const std::string& text) {
+    return Map(text, kOemToAnsi);
+}
 
-}  // namespace platform::oem
+} // namespace platform::oem

@@ -6,4 +6,4 @@
 namespace platform::oem {
 std::string Cp1250ToCp852(const std::string& text);
 std::string Cp852ToCp1250(const std::string& text);
-}  // namespace platform::oem
+} // namespace platform::oem

@@ -30,4 +30,4 @@ public:
 // file is started directly as a program. True when it was started.
 VXLUMO_API bool ShellOpen(const std::string& file, const std::string& parameters, const std::string& workDir);
 
-}  // namespace platform
+} // namespace platform

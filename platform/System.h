@@ -10,16 +10,16 @@ namespace platform {
 // Folders, as Windows-1250 texts without a trailing separator unless the system gives one.
 VXLUMO_API std::string CurrentDirectory();
 VXLUMO_API bool SetCurrentDirectory(const std::string& path);
-VXLUMO_API std::string TempDirectory();     // with a trailing separator, as the system gives it
-VXLUMO_API std::string SystemDirectory();   // Windows: System32; POSIX: /usr/bin
-VXLUMO_API std::string WindowsDirectory();  // Windows: the Windows folder; POSIX: /
+VXLUMO_API std::string TempDirectory();    // with a trailing separator, as the system gives it
+VXLUMO_API std::string SystemDirectory();  // Windows: System32; POSIX: /usr/bin
+VXLUMO_API std::string WindowsDirectory(); // Windows: the Windows folder; POSIX: /
 // The folder of the running executable, with the separator at its end.
 VXLUMO_API std::string ExecutableDirectory();
 // The folder of the loaded library that holds this code (the executable's when linked statically).
 VXLUMO_API std::string ModuleDirectory();
 
 VXLUMO_API void Sleep(std::uint32_t milliseconds);
-VXLUMO_API std::uint32_t TickCount();  // milliseconds, monotonic
+VXLUMO_API std::uint32_t TickCount(); // milliseconds, monotonic
 
 struct LocalDateTime {
     int Year = 0, Month = 0, Day = 0;
@@ -42,4 +42,4 @@ VXLUMO_API std::string OemToAnsi(const std::string& text);
 // The value of an environment variable, empty when unset.
 VXLUMO_API std::string GetEnvironment(const std::string& name);
 
-}  // namespace platform
+} // namespace platform

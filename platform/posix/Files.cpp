@@ -13,28 +13,44 @@
 namespace platform {
 namespace {
 
-std::string Native(const std::string& path) { return cp1250::ToUtf8(path); }
+std::string Native(const std::string& path) {
+    return cp1250::ToUtf8(path);
+}
 
-int ToFd(FileHandle f) { return static_cast<int>(f); }
+int ToFd(FileHandle f) {
+    return static_cast<int>(f);
+}
 
-}  // namespace
+} // namespace
 
-FileHandle OpenFile(const std::string& path, FileAccess access, FileDisposition disposition, FileShare share) {
+FileHandle OpenFile(const std::string& path, FileAccess access, FileDisposition disposition,
+                    FileShare share) {
     int flags = O_CLOEXEC;
     switch (access) {
-    case FileAccess::Read: flags |= O_RDONLY; break;
-    case FileAccess::Write: flags |= O_WRONLY; break;
-    case FileAccess::ReadWrite: flags |= O_RDWR; break;
+    case FileAccess::Read:
+        flags |= O_RDONLY;
+        break;
+    case FileAccess::Write:
+        flags |= O_WRONLY;
+        break;
+    case FileAccess::ReadWrite:
+        flags |= O_RDWR;
+        break;
     }
     switch (disposition) {
-    case FileDisposition::CreateAlways: flags |= O_CREAT | O_TRUNC; break;
-    case FileDisposition::OpenExisting: break;
-    case FileDisposition::OpenAlways: flags |= O_CREAT; break;
+    case FileDisposition::CreateAlways:
+        flags |= O_CREAT | O_TRUNC;
+        break;
+    case FileDisposition::OpenExisting:
+        break;
+    case FileDisposition::OpenAlways:
+        flags |= O_CREAT;
+        break;
     }
     if (access == FileAccess::Read && disposition == FileDisposition::CreateAlways) flags &= ~O_TRUNC;
     int fd = ::open(Native(path).c_str(), flags, 0666);
     if (fd < 0) return kInvalidFile;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         errno = EISDIR;
@@ -89,13 +105,15 @@ bool SeekFile(FileHandle file, std::int64_t offset, SeekOrigin origin, std::int6
 }
 
 bool FileSize(FileHandle file, std::int64_t& size) {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(ToFd(file), &st) != 0) return false;
     size = st.st_size;
     return true;
 }
 
-bool FlushFile(FileHandle file) { return ::fsync(ToFd(file)) == 0 || errno == EINVAL; }
+bool FlushFile(FileHandle file) {
+    return ::fsync(ToFd(file)) == 0 || errno == EINVAL;
+}
 
 bool SetEndOfFile(FileHandle file) {
     off_t pos = ::lseek(ToFd(file), 0, SEEK_CUR);
@@ -103,15 +121,17 @@ bool SetEndOfFile(FileHandle file) {
     return ::ftruncate(ToFd(file), pos) == 0;
 }
 
-bool CloseFile(FileHandle file) { return ::close(ToFd(file)) == 0; }
+bool CloseFile(FileHandle file) {
+    return ::close(ToFd(file)) == 0;
+}
 
 bool FileExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(Native(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 bool DirectoryExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(Native(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -146,9 +166,15 @@ bool CopyFile(const std::string& from, const std::string& to, bool failIfExists)
     return WriteWholeFile(to, contents);
 }
 
-bool CreateDirectory(const std::string& path) { return ::mkdir(Native(path).c_str(), 0777) == 0; }
-bool RemoveDirectory(const std::string& path) { return ::rmdir(Native(path).c_str()) == 0; }
+bool CreateDirectory(const std::string& path) {
+    return ::mkdir(Native(path).c_str(), 0777) == 0;
+}
+bool RemoveDirectory(const std::string& path) {
+    return ::rmdir(Native(path).c_str()) == 0;
+}
 
-char PathSeparator() { return '/'; }
+char PathSeparator() {
+    return '/';
+}
 
-}  // namespace platform
+} // namespace platform

@@ -3,6 +3,8 @@
 namespace platform {
 
 // There is no Windows user locale here: the settings keep the Polish Windows defaults.
-void LoadSystemLocale() { Locale() = LocaleSettings{}; }
+void LoadSystemLocale() {
+    Locale() = LocaleSettings{};
+}
 
-}  // namespace platform
+} // namespace platform

@@ -5,4 +5,4 @@
 namespace platform::win32 {
 std::wstring Wide(const std::string& text);
 std::string Narrow(const std::wstring& text);
-}  // namespace platform::win32
+} // namespace platform::win32

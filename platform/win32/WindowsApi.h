@@ -2,8 +2,8 @@
 // <windows.h> for the Win32 implementations only. Its A/W macros would rename our own functions
 // of the same names (DeleteFile, CopyFile, LoadLibrary...), so they are taken back here; the
 // implementations call the W functions by their full names.
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #undef DeleteFile
 #undef CopyFile

@@ -56,7 +56,8 @@ TEST(MLogfile, ReopeningAppends) {
     TMFile::ReadStringsFromFile(dir.File("log.txt"), lines, 64);
     ASSERT_EQ(lines.Count(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(std::regex_match(std::string(lines[i]), std::regex(R"(\[[0-9A-F]{8}\] \d\d:\d\d:\d\d> wpis)")))
+        EXPECT_TRUE(
+            std::regex_match(std::string(lines[i]), std::regex(R"(\[[0-9A-F]{8}\] \d\d:\d\d:\d\d> wpis)")))
             << lines[i];
 }
 

@@ -20,7 +20,7 @@ TEST(Cp1250, EveryByteSurvivesTheRoundTripsThroughUnicode) {
 
 TEST(Cp1250, UnicodeOutsideTheCodePageBecomesQuestionMarkAndBadUtf8IsKeptAsBytes) {
     EXPECT_EQ(cp1250::FromUtf8("日本"), "??");
-    EXPECT_EQ(cp1250::FromUtf8("a\xB3\xB9"), "a\xB3\xB9");  // not UTF-8: taken as Windows-1250
+    EXPECT_EQ(cp1250::FromUtf8("a\xB3\xB9"), "a\xB3\xB9"); // not UTF-8: taken as Windows-1250
     EXPECT_FALSE(cp1250::IsValidUtf8("a\xB3"));
     EXPECT_TRUE(cp1250::IsValidUtf8("łą"));
     EXPECT_EQ(cp1250::FromUtf16(u"\xD83D\xDE00x"), "?x");
@@ -31,7 +31,9 @@ struct CaseRow {
     const char* upper;
 };
 
-std::ostream& operator<<(std::ostream& os, const CaseRow& row) { return os << row.lower; }
+std::ostream& operator<<(std::ostream& os, const CaseRow& row) {
+    return os << row.lower;
+}
 
 class Cp1250Case : public ::testing::TestWithParam<CaseRow> {};
 
@@ -42,11 +44,12 @@ TEST_P(Cp1250Case, MapsBothWays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Letters, Cp1250Case,
-                         ::testing::Values(CaseRow{"ąćęłńóśźż", "ĄĆĘŁŃÓŚŹŻ"}, CaseRow{"abc xyz 09", "ABC XYZ 09"},
-                                           CaseRow{"šťžľ", "ŠŤŽĽ"}, CaseRow{"÷", "÷"}));
+                         ::testing::Values(CaseRow{"ąćęłńóśźż", "ĄĆĘŁŃÓŚŹŻ"},
+                                           CaseRow{"abc xyz 09", "ABC XYZ 09"}, CaseRow{"šťžľ", "ŠŤŽĽ"},
+                                           CaseRow{"÷", "÷"}));
 
 TEST(Cp1250, SharpSAndMicroHaveNoUpperCaseInTheCodePage) {
     EXPECT_EQ(cp1250::UpperCase("\xDF\xB5"), "\xDF\xB5");
 }
 
-}  // namespace
+} // namespace

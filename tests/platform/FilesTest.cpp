@@ -44,7 +44,7 @@ TEST(Files, DispositionsAndMissingFiles) {
     ASSERT_NE(f, kInvalidFile);
     std::int64_t size = 0;
     ASSERT_TRUE(FileSize(f, size));
-    EXPECT_EQ(size, 3);  // kept, not truncated
+    EXPECT_EQ(size, 3); // kept, not truncated
     CloseFile(f);
 }
 
@@ -86,4 +86,4 @@ TEST(Files, JoinPathDoesNotDoubleTheSeparator) {
     EXPECT_EQ(JoinPath("", "b"), "b");
 }
 
-}  // namespace
+} // namespace

@@ -21,4 +21,4 @@ TEST(LibraryLoad, TheSharedLibraryLoadsAndShowsItsInterface) {
     platform::FreeLibrary(lib);
 }
 
-}  // namespace
+} // namespace

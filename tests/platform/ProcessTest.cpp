@@ -29,4 +29,4 @@ TEST(Process, RunsInItsFolderWithItsArgumentsAndReportsTheExitCode) {
 }
 #endif
 
-}  // namespace
+} // namespace

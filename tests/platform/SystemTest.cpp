@@ -11,8 +11,9 @@ namespace {
 using namespace platform;
 
 TEST(System, LastErrorAndItsSystemText) {
-    EXPECT_EQ(OpenFile(testing_support::TempDir().File("nie-ma"), FileAccess::Read, FileDisposition::OpenExisting),
-              kInvalidFile);
+    EXPECT_EQ(
+        OpenFile(testing_support::TempDir().File("nie-ma"), FileAccess::Read, FileDisposition::OpenExisting),
+        kInvalidFile);
     std::uint32_t code = LastError();
     EXPECT_NE(code, 0u);
     EXPECT_FALSE(SystemErrorMessage(code).empty());
@@ -58,7 +59,7 @@ TEST(System, OemConversionKeepsPlainText) {
 #ifndef _WIN32
 // On Windows the OEM code page is the user's; here it is the Polish one, code page 852.
 TEST(System, OemConversionOfPolishLetters) {
-    std::string ansi = "\xA5\xB9\xA3\xB3\x8C\x9C";  // Ą ą Ł ł Ś ś
+    std::string ansi = "\xA5\xB9\xA3\xB3\x8C\x9C"; // Ą ą Ł ł Ś ś
     std::string oem = AnsiToOem(ansi);
     EXPECT_EQ(oem, "\xA4\xA5\x9D\x88\x97\x98");
     EXPECT_EQ(OemToAnsi(oem), ansi);
@@ -77,4 +78,4 @@ TEST(Locale, ScopedSettingsAreRestored) {
     EXPECT_EQ(Locale().DecimalSeparator, before);
 }
 
-}  // namespace
+} // namespace

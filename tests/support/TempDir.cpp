@@ -49,13 +49,15 @@ std::string TempDir::File(const std::string& cp1250Name) const {
 }
 
 void TempDir::Write(const std::string& cp1250Name, const std::string& bytes) const {
-    if (!platform::WriteWholeFile(File(cp1250Name), bytes)) throw std::runtime_error("cannot write test file");
+    if (!platform::WriteWholeFile(File(cp1250Name), bytes))
+        throw std::runtime_error("cannot write test file");
 }
 
 std::string TempDir::Read(const std::string& cp1250Name) const {
     std::string contents;
-    if (!platform::ReadWholeFile(File(cp1250Name), contents)) throw std::runtime_error("cannot read test file");
+    if (!platform::ReadWholeFile(File(cp1250Name), contents))
+        throw std::runtime_error("cannot read test file");
     return contents;
 }
 
-}  // namespace testing_support
+} // namespace testing_support

@@ -88,7 +88,7 @@ TEST(DateTimeUtils, DecodeRefusesValuesOutsideTheCalendar) {
     EXPECT_THROW(DecodeDateTime(1e300), EConvertError);
     EXPECT_THROW(DecodeDateTime(kMaxDateTime + 0.5), EConvertError);
     EXPECT_THROW(DecodeDateTime(kMinDateTime - 1.5), EConvertError);
-    EXPECT_EQ(DecodeDateTime(kMinDateTime - 0.5).Hour, 12);  // 1 January 0001, noon
+    EXPECT_EQ(DecodeDateTime(kMinDateTime - 0.5).Hour, 12); // 1 January 0001, noon
 }
 
 TEST(DateTimeUtils, DayOfWeekStartsOnSunday) {
