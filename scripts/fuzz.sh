@@ -4,13 +4,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shopt -s nullglob
-fuzzers=(build/fuzz/bin/fuzz_*)
+fuzzers=(build/fuzz/bin/*_fuzz)
 if ((${#fuzzers[@]} == 0)); then echo "fuzz: no fuzzers built"; exit 0; fi
 for f in "${fuzzers[@]}"; do
     name=$(basename "$f")
     corpus=build/fuzz/corpus/$name
     mkdir -p "$corpus"
-    seeds=fuzz/seeds/${name#fuzz_}
+    seeds=fuzz/seeds/${name%_fuzz}
     dirs=("$corpus")
     [[ -d "$seeds" ]] && dirs+=("$seeds")
     echo "fuzz: $name for ${seconds}s"
