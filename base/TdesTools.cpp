@@ -94,21 +94,24 @@ char TdesTools::ToUpperPl(char c) {
 }
 
 std::string TdesTools::EncryptToStr(const std::string& text, bool noEmptyBlock) const {
-    return BinaryEncryptToStr(text.data(), static_cast<int>(text.size()), noEmptyBlock);
+    return EncryptBytes(text.data(), text.size(), noEmptyBlock);
 }
 
 std::string TdesTools::BinaryEncryptToStr(const void* bytes, int count, bool noEmptyBlock) const {
     if (bytes == nullptr || count < 0) count = 0;
+    return EncryptBytes(bytes, static_cast<std::size_t>(count), noEmptyBlock);
+}
+
+std::string TdesTools::EncryptBytes(const void* bytes, std::size_t count, bool noEmptyBlock) const {
     const auto* in = static_cast<const std::uint8_t*>(bytes);
-    const std::size_t n = static_cast<std::size_t>(count);
-    std::size_t blocks = (n + 7) / 8;
+    std::size_t blocks = (count + 7) / 8;
     if (blocks == 0 && !noEmptyBlock) blocks = 1;
     std::string out(blocks * kDigitsPerBlock, '0');
     char* digits = out.data();
     for (std::size_t b = 0; b < blocks; ++b) {
         std::uint8_t block[8] = {};
         const std::size_t start = b * 8;
-        if (start < n) std::memcpy(block, in + start, n - start < 8 ? n - start : 8);
+        if (start < count) std::memcpy(block, in + start, count - start < 8 ? count - start : 8);
         context_->Encrypt(block);
         for (std::uint8_t v : block) {
             std::memcpy(digits, &kDigits[3u * v], 3);

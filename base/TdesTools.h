@@ -2,6 +2,7 @@
 // Encrypts texts and byte buffers with single or two-key triple DES (this library's own bit
 // conventions, see TdesContext.h) and writes the cipher text as decimal digits, three per byte,
 // so that it fits ordinary text fields. The two keys come from two key texts.
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,8 @@ public:
     int BinaryDecryptFromStr(const std::string& cipher, void* buffer, int size, bool& ok) const;
 
 private:
+    std::string EncryptBytes(const void* bytes, std::size_t count, bool noEmptyBlock) const;
+
     bool triple_ = false;
     std::unique_ptr<TdesContext> context_;
 };
