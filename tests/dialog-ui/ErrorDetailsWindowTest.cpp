@@ -167,10 +167,16 @@ TEST_F(ErrorDetailsWindowTest, ClickingThroughAChainOfThree) {
     // clang-format on
     TMExceptionDialog dialog;
     ShowAndCheck(dialog, *ChainOfThree(), [&](ErrorDetailsWindow& w) {
+        // For the documentation: VX_DIALOG_SCREENSHOT names a PNG file that gets the window at the
+        // middle of the chain.
+        const char* screenshot = std::getenv("VX_DIALOG_SCREENSHOT");
         int n = 0;
         for (const Step& s : steps) {
             SCOPED_TRACE(n++);
             if (s.press) QTest::mouseClick(Find<QPushButton>(w, s.press), Qt::LeftButton);
+            if (n == 3 && screenshot) {
+                EXPECT_TRUE(w.grab().save(screenshot)) << screenshot;
+            }
             EXPECT_EQ(Memo(w, "MessageMemo"), QString::fromUtf8(s.message));
             EXPECT_EQ(VisibleImage(w), s.image);
             EXPECT_EQ(Find<QWidget>(w, "DescriptionMemo")->isVisibleTo(&w), s.description);
