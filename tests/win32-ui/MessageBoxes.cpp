@@ -6,18 +6,33 @@ namespace win32test {
 
 namespace {
 
-int g_answer = 0;
-BoxSeen* g_seen = nullptr;
+std::wstring g_class;
+std::function<void(HWND)> g_check;
 UINT_PTR g_timer = 0;
 
-BOOL CALLBACK FindBox(HWND window, LPARAM found) {
-    wchar_t name[16] = {};
-    ::GetClassNameW(window, name, 16);
-    if (std::wstring(name) == L"#32770" && ::IsWindowVisible(window)) {
-        *reinterpret_cast<HWND*>(found) = window;
+struct Search {
+    const std::wstring* ClassName;
+    HWND Found;
+};
+
+BOOL CALLBACK FindWindowOfClass(HWND window, LPARAM search) {
+    auto* s = reinterpret_cast<Search*>(search);
+    wchar_t name[64] = {};
+    ::GetClassNameW(window, name, 64);
+    if (*s->ClassName == name && ::IsWindowVisible(window)) {
+        s->Found = window;
         return FALSE;
     }
     return TRUE;
+}
+
+void CALLBACK Poll(HWND, UINT, UINT_PTR, DWORD) {
+    Search search{&g_class, nullptr};
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindWindowOfClass, reinterpret_cast<LPARAM>(&search));
+    if (!search.Found) return;
+    ::KillTimer(nullptr, g_timer);
+    auto check = std::move(g_check);
+    check(search.Found);
 }
 
 BOOL CALLBACK ReadChild(HWND child, LPARAM seen) {
@@ -32,26 +47,24 @@ BOOL CALLBACK ReadChild(HWND child, LPARAM seen) {
     return TRUE;
 }
 
-void CALLBACK Poll(HWND, UINT, UINT_PTR, DWORD) {
-    HWND box = nullptr;
-    ::EnumThreadWindows(::GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&box));
-    if (!box) return;
-    ::KillTimer(nullptr, g_timer);
-    if (g_seen) {
-        g_seen->Shown = true;
-        g_seen->Caption = win32ui::Text(box);
-        ::EnumChildWindows(box, ReadChild, reinterpret_cast<LPARAM>(g_seen));
-    }
-    ::SendMessageW(::GetDlgItem(box, g_answer), BM_CLICK, 0, 0);
-}
-
 } // namespace
 
-void AnswerNextBox(int answer, BoxSeen* seen) {
-    g_answer = answer;
-    g_seen = seen;
-    if (seen) *seen = BoxSeen{};
+void OnNextWindow(const wchar_t* className, std::function<void(HWND)> check) {
+    g_class = className;
+    g_check = std::move(check);
     g_timer = ::SetTimer(nullptr, 0, 20, Poll);
+}
+
+void AnswerNextBox(int answer, BoxSeen* seen) {
+    if (seen) *seen = BoxSeen{};
+    OnNextWindow(L"#32770", [answer, seen](HWND box) {
+        if (seen) {
+            seen->Shown = true;
+            seen->Caption = win32ui::Text(box);
+            ::EnumChildWindows(box, ReadChild, reinterpret_cast<LPARAM>(seen));
+        }
+        ::SendMessageW(::GetDlgItem(box, answer), BM_CLICK, 0, 0);
+    });
 }
 
 } // namespace win32test

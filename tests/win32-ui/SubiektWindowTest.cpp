@@ -12,6 +12,7 @@
 #include "Screenshot.h"
 #include "platform/Cp1250.h"
 #include "support/TempDir.h"
+#include "ui/win32/ErrorDetailsWindow.h"
 
 using bridge::SettingsField;
 using win32test::BoxSeen;
@@ -267,11 +268,19 @@ TEST_F(SubiektWindowWin32Test, FailuresAreShownByTheGeneralErrorHandler) {
     Open();
     // The current folder vanishes: saving the settings fails.
     std::filesystem::remove_all(current.Path());
-    BoxSeen said;
-    win32test::AnswerNextBox(IDOK, &said);
+    std::string said;
+    HWND owner = nullptr;
+    win32test::OnNextWindow(win32ui::kErrorWindowClass, [&](HWND dialog) {
+        said = win32ui::Text(::GetDlgItem(dialog, win32ui::ErrorControlId(TMErrorControl::Message)));
+        owner = ::GetWindow(dialog, GW_OWNER);
+        ::SendMessageW(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    });
     Click(win32ui::idButton4);
-    EXPECT_NE(said.Text.find("PROG_KOM.CFG"), std::string::npos) << said.Text;
+    // The error details dialog shows it, owned by the window.
+    EXPECT_NE(said.find("PROG_KOM.CFG"), std::string::npos) << said;
+    EXPECT_EQ(owner, window->Handle());
     EXPECT_TRUE(window->IsOpen());
+    EXPECT_TRUE(::IsWindowEnabled(window->Handle()));
     std::filesystem::create_directory(current.Path());
 }
 

@@ -1,9 +1,8 @@
 #include "ui/win32/SubiektWindow.h"
 
 #include "base/Exception.h"
-#include "base/ExceptionHandler.h"
-#include "base/Macerror.h"
 #include "platform/Cp1250.h"
+#include "ui/win32/ErrorDetailsWindow.h"
 
 using bridge::SettingsField;
 
@@ -58,9 +57,10 @@ SubiektWindow::SubiektWindow(bridge::ProgramRunner& runner, bridge::CasPrtcLibra
            {CW_USEDEFAULT, CW_USEDEFAULT, 400, 300}, nullptr);
     Build();
 
-    // The application's general error handler: what ends an operation is shown in a message box.
-    InstallApplicationExceptionHandler(
-        [this](TObject*, const std::exception* e) { Box(ExceptionMessage(*e), MB_OK | MB_ICONERROR); }, this);
+    // The application's general error handler: what ends an operation is shown in the error
+    // details dialog, as every unexpected failure of the program.
+    InstallWin32ExceptionDialogUi();
+    errorDialog_.SetUsed(true);
 
     logic_ = std::make_unique<bridge::TFrmSubiekt>(*this, *this, runner, casprtc, std::move(folders));
     SetPanelColour(bridge::PanelColour::ButtonFace);
@@ -70,7 +70,7 @@ SubiektWindow::SubiektWindow(bridge::ProgramRunner& runner, bridge::CasPrtcLibra
 }
 
 SubiektWindow::~SubiektWindow() {
-    if (ApplicationExceptionHandlerOwner() == this) RemoveApplicationExceptionHandler();
+    if (errorDialog_.GetUsed()) errorDialog_.SetUsed(false);
     Destroy();
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+#include "base/TMExceptionDialog.h"
 #include "bridge/FrmSubiekt.h"
 #include "ui/win32/WindowHelpers.h"
 
@@ -76,6 +77,7 @@ private:
     bool quitOnClose_ = false;
     bool closeAfterTimer_ = false;
     bool startupDone_ = false;
+    TMExceptionDialog errorDialog_;
     std::unique_ptr<bridge::TFrmSubiekt> logic_;
 };
 
