@@ -18,6 +18,12 @@ void UseOwnDesktop() {
             ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(size), sizeof size);
             ::RegCloseKey(key);
         }
+        // Wine's own fonts, where the wine build does not find them by itself: the caption
+        // buttons' symbols and the dialog font look as on Windows then. Only the pictures
+        // depend on them.
+        for (const wchar_t* font : {L"marlett.ttf", L"tahoma.ttf", L"tahomabd.ttf"})
+            ::AddFontResourceExW((std::wstring(L"Z:\\usr\\share\\wine\\fonts\\") + font).c_str(), FR_PRIVATE,
+                                 nullptr);
         HDESK d = ::CreateDesktopW(name, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
         if (d) ::SetThreadDesktop(d);
         return d;

@@ -227,7 +227,12 @@ TEST_F(SubiektWindowWin32Test, OkAnsweredNoClosesWithoutReport) {
     Click(win32ui::idButton1);
     EXPECT_EQ(asked.Text, "Nie sprawdzono połączenia. Czy chcesz zapisać te parametry?"_pl);
     ASSERT_EQ(asked.Buttons.size(), 2u);
-    if (PolishUi()) { // a Polish Windows answers in Polish
+    // Wine started in the Polish locale plays a Polish Windows, which answers in Polish.
+    const char* lang = std::getenv("LANG");
+    if (lang && std::string_view(lang).starts_with("pl_PL")) {
+        EXPECT_TRUE(PolishUi());
+    }
+    if (PolishUi()) {
         EXPECT_EQ(asked.Buttons[0], "&Tak");
         EXPECT_EQ(asked.Buttons[1], "&Nie");
     }
