@@ -2,21 +2,42 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
 namespace win32test {
 
+namespace {
+
+constexpr const wchar_t* kDesktopSizes = L"Software\\Wine\\Explorer\\Desktops";
+std::wstring g_desktopName;
+
+void ForgetDesktopSize() {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, kDesktopSizes, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+        ::RegDeleteValueW(key, g_desktopName.c_str());
+        ::RegCloseKey(key);
+    }
+}
+
+} // namespace
+
 void UseOwnDesktop() {
     static HDESK desktop = [] {
+        // A name of this process's own: a desktop left by an earlier run may still be bound to
+        // that run's display, which is gone.
+        g_desktopName = L"vxlumo-ui-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                        std::to_wstring(::GetTickCount());
         // A size given for the desktop's name makes wine show it as a virtual desktop.
-        const wchar_t* name = L"vxlumo-ui-test";
         HKEY key = nullptr;
-        if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer\\Desktops", 0, nullptr, 0,
-                              KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
+        if (::RegCreateKeyExW(HKEY_CURRENT_USER, kDesktopSizes, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                              nullptr) == ERROR_SUCCESS) {
             const wchar_t size[] = L"1024x768";
-            ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(size), sizeof size);
+            ::RegSetValueExW(key, g_desktopName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(size),
+                             sizeof size);
             ::RegCloseKey(key);
+            std::atexit(ForgetDesktopSize);
         }
         // Wine's own fonts, where the wine build does not find them by itself: the caption
         // buttons' symbols and the dialog font look as on Windows then. Only the pictures
@@ -24,8 +45,19 @@ void UseOwnDesktop() {
         for (const wchar_t* font : {L"marlett.ttf", L"tahoma.ttf", L"tahomabd.ttf"})
             ::AddFontResourceExW((std::wstring(L"Z:\\usr\\share\\wine\\fonts\\") + font).c_str(), FR_PRIVATE,
                                  nullptr);
-        HDESK d = ::CreateDesktopW(name, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+        HDESK d = ::CreateDesktopW(g_desktopName.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
         if (d) ::SetThreadDesktop(d);
+        // The desktop's window comes from a process wine starts for it, which takes its time on a
+        // busy machine: wait until a window can be made there.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            HWND probe = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                                           nullptr);
+            if (probe) {
+                ::DestroyWindow(probe);
+                break;
+            }
+            ::Sleep(100);
+        }
         return d;
     }();
     (void)desktop;
