@@ -79,23 +79,22 @@ ErrorDetailsWindow::ErrorDetailsWindow(TFmMacErrorDetails& form, QWidget* parent
             auto* button = new QPushButton(ToQt(layout.Caption), this);
             button->setToolTip(ToQt(layout.Hint));
             button->setFocusPolicy(Qt::StrongFocus);
-            void (TFmMacErrorDetails::*click)() = nullptr;
+            TFmMacErrorDetails& form = form_;
             switch (layout.Control) {
             case TMErrorControl::OkButton:
-                click = &TFmMacErrorDetails::OkClick;
                 button->setDefault(true);
+                connect(button, &QPushButton::clicked, this, [&form] { form.OkClick(); });
                 break;
             case TMErrorControl::PreviousButton:
-                click = &TFmMacErrorDetails::PreviousClick;
+                connect(button, &QPushButton::clicked, this, [&form] { form.PreviousClick(); });
                 break;
             case TMErrorControl::NextButton:
-                click = &TFmMacErrorDetails::NextClick;
+                connect(button, &QPushButton::clicked, this, [&form] { form.NextClick(); });
                 break;
             default:
-                click = &TFmMacErrorDetails::DetailsClick;
+                connect(button, &QPushButton::clicked, this, [&form] { form.DetailsClick(); });
                 break;
             }
-            connect(button, &QPushButton::clicked, this, [this, click] { (form_.*click)(); });
             widget = button;
         }
         widget->setObjectName(layout.Name);
