@@ -33,10 +33,13 @@ void TLTools::BufToFileEx(const std::string& text, const std::string& fileName, 
 }
 
 void TLTools::RenFile(const std::string& oldName, const std::string& newName) {
-    if (platform::FileExists(newName) && !platform::DeleteFile(newName))
+    // The source is checked first and the target replaced in one step, so that a failed rename
+    // never costs the file that was already there.
+    const bool sourceThere = platform::FileExists(oldName) || platform::DirectoryExists(oldName);
+    if (sourceThere && platform::RenameFile(oldName, newName, true)) return;
+    if (sourceThere && platform::FileExists(newName))
         throw Exception(std::string("Błąd usunięcia pliku "_pl) + newName);
-    if (!platform::RenameFile(oldName, newName, false))
-        throw Exception(std::string("Błąd zmiany nazwy pliku"_pl) + newName);
+    throw Exception(std::string("Błąd zmiany nazwy pliku"_pl) + newName);
 }
 
 void TLTools::ArchiveFile(const std::string& sourceFile, const std::string& archiveFile, bool exportFlag,
