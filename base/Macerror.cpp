@@ -15,6 +15,7 @@
 #include "base/ExceptionHandler.h"
 #include "base/MacErrorText.h"
 #include "platform/Cp1250.h"
+#include "platform/ErrorOutput.h"
 #include "platform/System.h"
 
 using macerror_text::Choose;
@@ -233,9 +234,7 @@ void WriteToStandardError(const EMException& e) {
         std::string description = topic->GetDescription();
         if (!description.empty()) text += description + "\n";
     }
-    std::string utf8 = cp1250::ToUtf8(text);
-    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
-    std::fflush(stderr);
+    platform::WriteErrorOutput(text);
 }
 
 } // namespace

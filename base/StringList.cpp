@@ -23,10 +23,6 @@ TStringList::~TStringList() = default;
 TStringList::TStringList(TStringList&& other) noexcept = default;
 TStringList& TStringList::operator=(TStringList&& other) noexcept = default;
 
-void TStringList::Reserve(int count) {
-    items_.reserve(count > 0 ? static_cast<std::size_t>(count) : 0);
-}
-
 TStringList::TStringList(const TStringList& other) : objects_(other.objects_) {
     items_.reserve(other.items_.size());
     for (std::string_view s : other.items_) items_.push_back(store_.Keep(s));

@@ -26,8 +26,6 @@ public:
     int Count() const { return static_cast<int>(items_.size()); }
     bool Empty() const { return items_.empty(); }
     void Clear();
-    // Room for count lines in all, so that adding that many moves nothing around.
-    void Reserve(int count);
 
     // Out-of-range indexes throw EListError.
     std::string_view operator[](int index) const;

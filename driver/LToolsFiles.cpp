@@ -8,6 +8,7 @@
 #include "platform/Cp1250.h"
 #include "platform/FileMask.h"
 #include "platform/Files.h"
+#include "platform/System.h"
 
 void TLTools::BufToFile(const std::string& text, const std::string& fileName) {
     DriverFile f(fileName, DriverFile::Mode::Truncate);
@@ -124,9 +125,5 @@ bool TLTools::IsFile(const std::string& mask) {
 }
 
 bool TLTools::Is_Win_NT() const {
-#if defined(_WIN32)
-    return true; // every Windows this library runs on belongs to the NT family
-#else
-    return false;
-#endif
+    return platform::IsWindowsNt();
 }
