@@ -62,16 +62,11 @@ std::string_view PolishMonthName(int month, bool shortForm) {
 
 namespace {
 
-void AppendNumber(std::string& out, int value, int width) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*d", width, value);
-    out += buf;
-}
-
 char Lower(char c) {
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
+using text_basics::AppendZeroPadded;
 using text_basics::IsDigit;
 
 } // namespace
@@ -208,16 +203,16 @@ std::string FormatDateTime(const std::string& pattern, TDateTime value,
         const char l = Lower(c);
         if (l == 'y' || l == 'r') {
             if (run >= 3)
-                AppendNumber(out, p.Year, 4);
+                AppendZeroPadded(out, p.Year, 4);
             else
-                AppendNumber(out, p.Year % 100, run == 2 ? 2 : 1);
+                AppendZeroPadded(out, p.Year % 100, run == 2 ? 2 : 1);
             afterHour = false;
         } else if (l == 'd') {
             if (run >= 3) {
                 const int iso = (DayOfWeek(value) + 5) % 7 + 1;
                 out += PolishDayName(iso, run == 3);
             } else {
-                AppendNumber(out, p.Day, static_cast<int>(run));
+                AppendZeroPadded(out, p.Day, static_cast<int>(run));
             }
             afterHour = false;
         } else if (c == 'M' || c == 'm') {
@@ -230,26 +225,26 @@ std::string FormatDateTime(const std::string& pattern, TDateTime value,
                 minute = afterHour || (k < n && Lower(pattern[k]) == 's');
             }
             if (minute) {
-                AppendNumber(out, p.Minute, run >= 2 ? 2 : 1);
+                AppendZeroPadded(out, p.Minute, run >= 2 ? 2 : 1);
             } else if (run >= 3) {
                 out += PolishMonthName(p.Month, run == 3);
             } else {
-                AppendNumber(out, p.Month, static_cast<int>(run));
+                AppendZeroPadded(out, p.Month, static_cast<int>(run));
             }
             afterHour = false;
         } else if (l == 'h') {
             int hour = p.Hour;
             if (c == 'h' && twelveHour) hour = hour % 12 == 0 ? 12 : hour % 12;
-            AppendNumber(out, hour, run >= 2 ? 2 : 1);
+            AppendZeroPadded(out, hour, run >= 2 ? 2 : 1);
             afterHour = true;
         } else if (l == 'n') {
-            AppendNumber(out, p.Minute, run >= 2 ? 2 : 1);
+            AppendZeroPadded(out, p.Minute, run >= 2 ? 2 : 1);
             afterHour = false;
         } else if (l == 's') {
-            AppendNumber(out, p.Second, run >= 2 ? 2 : 1);
+            AppendZeroPadded(out, p.Second, run >= 2 ? 2 : 1);
             afterHour = false;
         } else if (l == 'z') {
-            AppendNumber(out, p.Millisecond, run >= 3 ? 3 : 1);
+            AppendZeroPadded(out, p.Millisecond, run >= 3 ? 3 : 1);
             afterHour = false;
         } else if (l == 't') {
             out += p.Hour < 12 ? "AM" : "PM";

@@ -1,7 +1,6 @@
 #pragma once
 // Collects text piece by piece in a fixed chunk, so that the text grows once per chunk rather
 // than once per character.
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>

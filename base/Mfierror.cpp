@@ -7,22 +7,13 @@
 #include "platform/Cp1250.h"
 
 using macerror_text::Choose;
+using macerror_text::CodeTextRow;
 using macerror_text::Decimal;
+using macerror_text::FindText;
 using macerror_text::IsBlank;
 using macerror_text::kCrLf;
 
 namespace {
-
-struct CodeTextRow {
-    std::int32_t first, last;
-    std::string_view polish, english;
-};
-
-template <std::size_t N> std::string FindText(const CodeTextRow (&rows)[N], std::int32_t code) {
-    for (const CodeTextRow& row : rows)
-        if (code >= row.first && code <= row.last) return Choose(row.polish, row.english);
-    return {};
-}
 
 // The line "label" + text + CR LF, or nothing when the text is blank.
 std::string LabelledLine(std::string_view label, const std::string& text) {

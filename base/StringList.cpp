@@ -1,6 +1,8 @@
 #include "base/StringList.h"
 
 #include "base/Exception.h"
+#include "base/LargeAllocator.h"
+#include "base/LineStore.h"
 
 namespace {
 
@@ -18,18 +20,36 @@ template <class Vector> void MakeRoomForOne(Vector& v) {
 
 } // namespace
 
-TStringList::TStringList() = default;
+struct TStringList::Table {
+    std::vector<std::string_view, LargeAllocator<std::string_view>> items;
+    std::vector<void*> objects; // empty while no line has an object, else one per line
+    LineStore store;
+    std::size_t unusedBytes = 0; // text of changed or deleted lines still held by the store
+
+    // Text no line uses any more is given back once it outweighs the text in use.
+    void Forget(std::size_t bytes) {
+        unusedBytes += bytes;
+        if (unusedBytes < kCompactFrom || unusedBytes * 2 < store.KeptBytes()) return;
+        LineStore fresh;
+        decltype(items) moved;
+        moved.reserve(items.size());
+        for (std::string_view s : items) moved.push_back(fresh.Keep(s));
+        items.swap(moved);
+        store = std::move(fresh);
+        unusedBytes = 0;
+    }
+};
+
+TStringList::TStringList() : table_(std::make_unique<Table>()) {}
 TStringList::~TStringList() = default;
 TStringList::TStringList(TStringList&& other) noexcept = default;
 TStringList& TStringList::operator=(TStringList&& other) noexcept = default;
 
-void TStringList::Reserve(int count) {
-    items_.reserve(count > 0 ? static_cast<std::size_t>(count) : 0);
-}
-
-TStringList::TStringList(const TStringList& other) : objects_(other.objects_) {
-    items_.reserve(other.items_.size());
-    for (std::string_view s : other.items_) items_.push_back(store_.Keep(s));
+TStringList::TStringList(const TStringList& other) : TStringList() {
+    const Table& from = other.Read();
+    table_->objects = from.objects;
+    table_->items.reserve(from.items.size());
+    for (std::string_view s : from.items) table_->items.push_back(table_->store.Keep(s));
 }
 
 TStringList& TStringList::operator=(const TStringList& other) {
@@ -40,54 +60,59 @@ TStringList& TStringList::operator=(const TStringList& other) {
     return *this;
 }
 
+const TStringList::Table& TStringList::Read() const {
+    static const Table kNone;
+    return table_ ? *table_ : kNone;
+}
+
+TStringList::Table& TStringList::Write() {
+    if (!table_) table_ = std::make_unique<Table>();
+    return *table_;
+}
+
+int TStringList::Count() const {
+    return static_cast<int>(Read().items.size());
+}
+
 void TStringList::Clear() {
-    items_.clear();
-    objects_.clear();
-    store_.Clear();
-    unusedBytes_ = 0;
+    Table& l = Write();
+    l.items.clear();
+    l.objects.clear();
+    l.store.Clear();
+    l.unusedBytes = 0;
 }
 
 void TStringList::Check(int index) const {
     if (index < 0 || index >= Count()) ThrowOutOfRange(index);
 }
 
-void TStringList::Forget(std::size_t bytes) {
-    unusedBytes_ += bytes;
-    if (unusedBytes_ < kCompactFrom || unusedBytes_ * 2 < store_.KeptBytes()) return;
-    LineStore fresh;
-    decltype(items_) moved;
-    moved.reserve(items_.size());
-    for (std::string_view s : items_) moved.push_back(fresh.Keep(s));
-    items_.swap(moved);
-    store_ = std::move(fresh);
-    unusedBytes_ = 0;
-}
-
 std::string_view TStringList::operator[](int index) const {
     Check(index);
-    return items_[static_cast<std::size_t>(index)];
+    return table_->items[static_cast<std::size_t>(index)];
 }
 
 void TStringList::SetString(int index, std::string_view text) {
     Check(index);
-    std::string_view& item = items_[static_cast<std::size_t>(index)];
+    std::string_view& item = table_->items[static_cast<std::size_t>(index)];
     const std::size_t old = item.size();
-    item = store_.Keep(text);
-    Forget(old);
+    item = table_->store.Keep(text);
+    table_->Forget(old);
 }
 
 void* TStringList::Objects(int index) const {
     Check(index);
-    return objects_.empty() ? nullptr : objects_[static_cast<std::size_t>(index)];
+    const std::vector<void*>& objects = table_->objects;
+    return objects.empty() ? nullptr : objects[static_cast<std::size_t>(index)];
 }
 
 void TStringList::SetObject(int index, void* object) {
     Check(index);
-    if (objects_.empty()) {
+    Table& l = *table_;
+    if (l.objects.empty()) {
         if (object == nullptr) return;
-        objects_.resize(items_.size(), nullptr);
+        l.objects.resize(l.items.size(), nullptr);
     }
-    objects_[static_cast<std::size_t>(index)] = object;
+    l.objects[static_cast<std::size_t>(index)] = object;
 }
 
 int TStringList::AddObject(std::string_view text, void* object) {
@@ -97,30 +122,33 @@ int TStringList::AddObject(std::string_view text, void* object) {
 
 void TStringList::Insert(int index, std::string_view text, void* object) {
     if (index < 0 || index > Count()) ThrowOutOfRange(index);
-    const auto at = static_cast<std::size_t>(index);
+    const auto at = static_cast<std::ptrdiff_t>(index);
+    Table& l = Write();
     // Room first, so that a failed allocation leaves the list as it was.
-    MakeRoomForOne(items_);
-    if (!objects_.empty() || object != nullptr) {
-        if (objects_.empty()) objects_.resize(items_.size(), nullptr);
-        MakeRoomForOne(objects_);
+    MakeRoomForOne(l.items);
+    if (!l.objects.empty() || object != nullptr) {
+        if (l.objects.empty()) l.objects.resize(l.items.size(), nullptr);
+        MakeRoomForOne(l.objects);
     }
-    std::string_view kept = store_.Keep(text);
-    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), kept);
-    if (!objects_.empty()) objects_.insert(objects_.begin() + static_cast<std::ptrdiff_t>(at), object);
+    std::string_view kept = l.store.Keep(text);
+    l.items.insert(l.items.begin() + at, kept);
+    if (!l.objects.empty()) l.objects.insert(l.objects.begin() + at, object);
 }
 
 void TStringList::Delete(int index) {
     Check(index);
+    Table& l = *table_;
     const auto at = static_cast<std::ptrdiff_t>(index);
-    const std::size_t old = items_[static_cast<std::size_t>(index)].size();
-    items_.erase(items_.begin() + at);
-    if (!objects_.empty()) objects_.erase(objects_.begin() + at);
-    Forget(old);
+    const std::size_t old = l.items[static_cast<std::size_t>(index)].size();
+    l.items.erase(l.items.begin() + at);
+    if (!l.objects.empty()) l.objects.erase(l.objects.begin() + at);
+    l.Forget(old);
 }
 
 int TStringList::IndexOf(std::string_view text) const {
-    for (std::size_t i = 0; i < items_.size(); ++i)
-        if (items_[i] == text) return static_cast<int>(i);
+    const auto& items = Read().items;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i] == text) return static_cast<int>(i);
     return -1;
 }
 
@@ -137,8 +165,9 @@ std::string TStringList::ValueFromIndex(int index) const {
 }
 
 int TStringList::IndexOfName(std::string_view name) const {
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        std::string_view s = items_[i];
+    const auto& items = Read().items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        std::string_view s = items[i];
         auto eq = s.find('=');
         if (eq != std::string_view::npos && s.substr(0, eq) == name) return static_cast<int>(i);
     }
@@ -162,11 +191,12 @@ void TStringList::SetValue(std::string_view name, std::string_view value) {
 }
 
 std::string TStringList::Text() const {
+    const auto& items = Read().items;
     std::size_t size = 0;
-    for (std::string_view s : items_) size += s.size() + 2;
+    for (std::string_view s : items) size += s.size() + 2;
     std::string out;
     out.reserve(size);
-    for (std::string_view s : items_) {
+    for (std::string_view s : items) {
         out += s;
         out += "\r\n";
     }
@@ -193,7 +223,8 @@ void TStringList::SetText(std::string_view text) {
 
 std::vector<std::string> TStringList::Lines() const {
     std::vector<std::string> out;
-    out.reserve(items_.size());
-    for (std::string_view s : items_) out.emplace_back(s);
+    const auto& items = Read().items;
+    out.reserve(items.size());
+    for (std::string_view s : items) out.emplace_back(s);
     return out;
 }

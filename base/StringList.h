@@ -2,16 +2,14 @@
 // A list of Windows-1250 lines, each with an optional object pointer (not owned), with the
 // name=value helpers of the platform's string lists.
 //
-// The lines' text lives in the list's own LineStore, so a line is read as a std::string_view. The
-// view stays valid until that line is changed or deleted or the list is cleared; adding lines
-// never invalidates it.
-#include <cstddef>
+// The lines' text lives in the list's own store of large blocks, so a line is read as a
+// std::string_view. The view stays valid until that line is changed or deleted or the list is
+// cleared; adding lines never invalidates it.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "base/LargeAllocator.h"
-#include "base/LineStore.h"
 #include "platform/Export.h"
 
 class VXLUMO_API TStringList {
@@ -23,11 +21,9 @@ public:
     TStringList(TStringList&& other) noexcept;
     TStringList& operator=(TStringList&& other) noexcept;
 
-    int Count() const { return static_cast<int>(items_.size()); }
-    bool Empty() const { return items_.empty(); }
+    int Count() const;
+    bool Empty() const { return Count() == 0; }
     void Clear();
-    // Room for count lines in all, so that adding that many moves nothing around.
-    void Reserve(int count);
 
     // Out-of-range indexes throw EListError.
     std::string_view operator[](int index) const;
@@ -57,12 +53,12 @@ public:
     std::vector<std::string> Lines() const;
 
 private:
+    // The lines, their objects and the store of their text (StringList.cpp): kept out of this
+    // header so that the store's memory handling stays inside the library.
+    struct Table;
+    const Table& Read() const;
+    Table& Write();
     void Check(int index) const;
-    // Text no line uses any more is given back once it outweighs the text in use.
-    void Forget(std::size_t bytes);
 
-    std::vector<std::string_view, LargeAllocator<std::string_view>> items_;
-    std::vector<void*> objects_; // empty while no line has an object, else one per line
-    LineStore store_;
-    std::size_t unusedBytes_ = 0; // text of changed or deleted lines still held by the store
+    std::unique_ptr<Table> table_; // null only in a list moved from, which reads as empty
 };

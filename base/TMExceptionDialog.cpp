@@ -1,11 +1,10 @@
 #include "base/TMExceptionDialog.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "base/ExceptionHandler.h"
 #include "base/FmMacErrorDetails.h"
-#include "platform/Cp1250.h"
+#include "platform/ErrorOutput.h"
 
 namespace {
 
@@ -23,9 +22,7 @@ void WriteToErrorOutput(const EMException& e) {
         std::string description = topic->GetDescription();
         if (!description.empty()) text += description + "\n";
     }
-    std::string utf8 = cp1250::ToUtf8(text);
-    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
-    std::fflush(stderr);
+    platform::WriteErrorOutput(text);
 }
 
 } // namespace

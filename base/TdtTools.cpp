@@ -1,8 +1,7 @@
 #include "base/TdtTools.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <limits>
 #include <vector>
 
 #include "base/Exception.h"
@@ -36,31 +35,12 @@ std::vector<std::string> Words(const std::string& s, const std::string& blanks) 
     return words;
 }
 
-// A decimal number with an optional sign; false for anything else or a number beyond int.
-bool ReadInt(const std::string& s, int& value) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    if (i >= s.size()) return false;
-    long long v = 0;
-    for (; i < s.size(); ++i) {
-        if (!IsDigit(s[i])) return false;
-        v = v * 10 + (s[i] - '0');
-        if (v > std::numeric_limits<int>::max()) return false;
-    }
-    value = static_cast<int>(negative ? -v : v);
-    return true;
-}
+using text_basics::ReadInt32;
 
 std::string Pad(int value, int width) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*d", width, value);
-    return buf;
-}
-
-// The value's lowest width decimal digits, zero-padded.
-void PutDigits(char* out, int value, int width) {
-    for (int i = width - 1; i >= 0; --i, value /= 10) out[i] = static_cast<char>('0' + value % 10);
+    std::string out;
+    text_basics::AppendZeroPadded(out, value, width);
+    return out;
 }
 
 [[noreturn]] void Fail(std::string_view message) {
@@ -126,8 +106,8 @@ TDateTime ReadCompileDate(const std::string& text) {
     for (int m = 0; m < 12 && month == 0; ++m)
         if (first.rfind(kPrefixes[m], 0) == 0) month = m + 1;
     int day = 0, year = 0;
-    if (!ReadInt(w[1], day)) day = 0;
-    if (!ReadInt(w[2], year)) year = 0;
+    if (!ReadInt32(w[1], day)) day = 0;
+    if (!ReadInt32(w[2], year)) year = 0;
     if (month == 0 || day < 1 || day > 31 || year < 1900) fail();
     return EncodeDate(year, month, day);
 }
@@ -136,7 +116,7 @@ TDateTime ReadDateLN(const std::string& text) {
     const auto fail = []() { Fail("[TdtTools] Błąd wprowadzania daty. Poprawny format: YYYY-MM-DD"_pl); };
     const std::vector<std::string> w = Words(Trim(Replace(text, "-_=+.,/\\|", ' ')), " \t\r\n");
     int year = 0, month = 0, day = 0;
-    if (w.size() < 3 || !ReadInt(w[0], year) || !ReadInt(w[1], month) || !ReadInt(w[2], day)) fail();
+    if (w.size() < 3 || !ReadInt32(w[0], year) || !ReadInt32(w[1], month) || !ReadInt32(w[2], day)) fail();
     if (year < 0) fail();
     if (year < 70)
         year += 2000;
@@ -284,16 +264,13 @@ std::string TdtTools::ToString(TdtFormat format) const {
     case fmtDateLN:
         return std::to_string(p.Year) + "-" + Pad(p.Month, 2) + "-" + Pad(p.Day, 2);
     default: {
-        // Written by hand: the exchange files stamp every record with this text.
-        char buf[17];
-        PutDigits(buf, p.Year, 4);
-        PutDigits(buf + 4, p.Month, 2);
-        PutDigits(buf + 6, p.Day, 2);
-        PutDigits(buf + 8, p.Hour, 2);
-        PutDigits(buf + 10, p.Minute, 2);
-        PutDigits(buf + 12, p.Second, 2);
-        PutDigits(buf + 14, p.Millisecond, 3);
-        return std::string(buf, sizeof buf);
+        // Without a format string: the exchange files stamp every record with this text.
+        std::string out;
+        out.reserve(17);
+        const int parts[][2] = {{p.Year, 4},   {p.Month, 2},  {p.Day, 2},        {p.Hour, 2},
+                                {p.Minute, 2}, {p.Second, 2}, {p.Millisecond, 3}};
+        for (const auto& [part, width] : parts) text_basics::AppendZeroPadded(out, part, width);
+        return out;
     }
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
-// Small text helpers the number and date-time readers share.
+// Small text helpers the number and date-time readers share (not part of the exported interface).
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace text_basics {
 
@@ -14,6 +16,41 @@ inline std::string Trim(const std::string& s) {
     while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
     while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
     return s.substr(b, e - b);
+}
+
+// The whole text as a signed 32-bit number: an optional sign and decimal digits, nothing else, the
+// most negative value included. Blanks are the caller's to remove, since the callers' rules for
+// them differ. False, with value untouched, for anything else or a number out of range.
+inline bool ReadInt32(std::string_view text, std::int32_t& value) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i == text.size()) return false;
+    const std::int64_t limit = negative ? std::int64_t{INT32_MAX} + 1 : INT32_MAX;
+    std::int64_t n = 0;
+    for (; i < text.size(); ++i) {
+        if (!IsDigit(text[i])) return false;
+        n = n * 10 + (text[i] - '0');
+        if (n > limit) return false;
+    }
+    value = static_cast<std::int32_t>(negative ? -n : n);
+    return true;
+}
+
+// Appends value in decimal with zeros in front up to width characters, as "%0*d" does: a minus
+// sign counts toward the width and a wider number is written whole.
+inline void AppendZeroPadded(std::string& out, int value, int width) {
+    char digits[10];
+    int count = 0;
+    unsigned rest = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        digits[count++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    const int length = count + (value < 0 ? 1 : 0);
+    if (value < 0) out += '-';
+    if (width > length) out.append(static_cast<std::size_t>(width - length), '0');
+    while (count > 0) out += digits[--count];
 }
 
 } // namespace text_basics

@@ -123,22 +123,16 @@ template <typename T> T RoundHalfUp(T value, int decimals) {
     return value < 0 ? -r / f : r / f;
 }
 
-template <typename T> T RoundWith(T value, int decimals, T (*step)(T)) {
+// Down (toward minus infinity) or up to the asked decimals. The product with the power of ten may
+// land a hair off a whole number (0.29 * 100 is 28.999999999999996), so a value exact to those
+// decimals gets the same allowance as in RoundHalfUp and comes back unchanged.
+template <typename T> T RoundToward(T value, int decimals, bool up) {
     const T f = Power10<T>(std::clamp(decimals, -12, 12));
-    return step(value * f) / f;
-}
-
-double FloorD(double v) {
-    return std::floor(v);
-}
-double CeilD(double v) {
-    return std::ceil(v);
-}
-long double FloorL(long double v) {
-    return std::floor(v);
-}
-long double CeilL(long double v) {
-    return std::ceil(v);
+    const T allowance = static_cast<T>(1e-10);
+    const T product = value * f;
+    const T r = up ? std::ceil(product - allowance) : std::floor(product + allowance);
+    if (r == 0) return 0;
+    return r / f;
 }
 
 } // namespace
@@ -174,10 +168,10 @@ double TfTools::Round(int decimals) const {
     return RoundHalfUp(value_, decimals);
 }
 double TfTools::RoundDown(int decimals) const {
-    return RoundWith(value_, decimals, &FloorD);
+    return RoundToward(value_, decimals, false);
 }
 double TfTools::RoundUp(int decimals) const {
-    return RoundWith(value_, decimals, &CeilD);
+    return RoundToward(value_, decimals, true);
 }
 
 TxfTools& TxfTools::FromString(const std::string& text, int decimals, bool allowNegative) {
@@ -202,8 +196,8 @@ long double TxfTools::Round(int decimals) const {
     return RoundHalfUp(value_, decimals);
 }
 long double TxfTools::RoundDown(int decimals) const {
-    return RoundWith(value_, decimals, &FloorL);
+    return RoundToward(value_, decimals, false);
 }
 long double TxfTools::RoundUp(int decimals) const {
-    return RoundWith(value_, decimals, &CeilL);
+    return RoundToward(value_, decimals, true);
 }

@@ -9,11 +9,7 @@
 namespace bridge {
 
 std::string CasPrtcFileName() {
-#ifdef _WIN32
-    return "CASPRTC.DLL";
-#else
-    return "libcasprtc.so";
-#endif
+    return platform::LibraryFileName("CASPRTC");
 }
 
 CasPrtcLibrary::CasPrtcLibrary(std::string folder) : folder_(std::move(folder)) {}

@@ -2,7 +2,6 @@
 // The scale maker's connection library (CASPRTC.DLL on Windows, libcasprtc.so elsewhere): the
 // eight functions the bridge imports, cdecl, texts as zero-terminated 8-bit strings.
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "platform/Library.h"

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/Exception.h"
+#include "base/TextBasics.h"
 #include "bridge/BridgeText.h"
 #include "bridge/GoodsFile.h"
 #include "bridge/RequestFile.h"
@@ -48,23 +49,11 @@ void WriteFile(const std::string& path, const std::string& contents) {
     if (!platform::WriteFileReplacing(path, contents)) FileFailure("Nie można zapisać pliku "_pl, path);
 }
 
-// A whole number as a signed 32-bit value: optional leading blanks, a sign, decimal digits.
+// A whole number as a signed 32-bit value; leading spaces are allowed, trailing ones are not.
 bool ReadWholeNumber(const std::string& text, std::int32_t& value) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    if (i >= text.size()) return false;
-    std::int64_t n = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        n = n * 10 + (text[i] - '0');
-        if (n > 2147483648LL) return false;
-    }
-    if (negative) n = -n;
-    if (n > INT32_MAX || n < INT32_MIN) return false;
-    value = static_cast<std::int32_t>(n);
-    return true;
+    const std::size_t start = text.find_first_not_of(' ');
+    return text_basics::ReadInt32(
+        std::string_view(text).substr(start == std::string::npos ? text.size() : start), value);
 }
 
 // The setting a CAS-POLSKA attribute fills.

@@ -1,6 +1,7 @@
 #pragma once
-// What the bridge's logic needs of its window. The Qt and Win32 windows implement it; the tests
-// drive the logic through a fake one. Texts are Windows-1250.
+// What the bridge's logic needs of its window. The Qt window (ui/qt/SubiektWindow) implements it;
+// the tests drive the logic through a fake one, the benchmarks and fuzzers through SilentView.
+// Texts are Windows-1250.
 #include <exception>
 #include <string>
 

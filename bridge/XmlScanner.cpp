@@ -332,14 +332,6 @@ bool XmlScanner::IsUtf8Name(std::string_view encoding) {
     return encoding.empty() || encoding == "utf-8" || encoding == "utf8";
 }
 
-bool XmlScanner::NeedsDecoding(std::string_view document) {
-    if (StartsWith(document, 0, "\xEF\xBB\xBF")) return true;
-    if (!IsUtf8Name(DeclaredEncoding(document)) || !cp1250::IsValidUtf8(document)) return false;
-    for (char c : document)
-        if (static_cast<unsigned char>(c) >= 0x80) return true;
-    return false; // plain ASCII reads the same either way
-}
-
 std::string XmlScanner::DecodeDocument(std::string_view document) {
     if (StartsWith(document, 0, "\xEF\xBB\xBF")) document.remove_prefix(3);
     if (IsUtf8Name(DeclaredEncoding(document)) && cp1250::IsValidUtf8(document))

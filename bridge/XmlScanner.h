@@ -10,7 +10,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 struct XmlAttribute {
@@ -65,8 +64,6 @@ public:
     // 8-bit code page) as it is; utf-8 or no declaration narrowed from UTF-8, unless the bytes
     // are not UTF-8 at all, in which case they are taken as they stand.
     static std::string DecodeDocument(std::string_view document);
-    // False when DecodeDocument would hand the bytes back unchanged (no copy is then needed).
-    static bool NeedsDecoding(std::string_view document);
     // The value of the encoding pseudo-attribute of the declaration, lower-cased; empty when
     // absent. An unclosed declaration runs to the end of the text.
     static std::string DeclaredEncoding(std::string_view document);

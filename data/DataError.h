@@ -1,7 +1,6 @@
 #pragma once
 // The data library's one exception: every failure of fields, datasets and backup files, with a
 // numeric code and a short detail (a field name, an index, a class name, or nothing).
-#include <cstdint>
 #include <string>
 
 #include "base/Macerror.h"

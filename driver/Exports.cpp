@@ -34,11 +34,7 @@ T Guarded(TKSActionBase& action, std::string_view operationName, T fallback, F c
 extern "C" {
 
 SKXDLL_EXPORT std::int32_t SKX_STDCALL SKXDLLTypBiblioteki() {
-    try {
-        return 2;
-    } catch (...) {
-        return 1;
-    }
+    return 2;
 }
 
 SKXDLL_EXPORT void SKX_STDCALL SKXDLLWlasciwosci(char* buffer, std::int32_t property) {

@@ -1,7 +1,9 @@
 #include "driver/HostText.h"
 
+#include <cstdint>
 #include <cstring>
-#include <limits>
+
+#include "base/TextBasics.h"
 
 namespace hosttext {
 
@@ -34,20 +36,8 @@ std::string FromBuffer(const char* buffer) {
 }
 
 int ToIntDef(std::string_view text, int fallback) {
-    std::string t = Trim(text);
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-    if (i == t.size()) return fallback;
-    long long value = 0;
-    for (; i < t.size(); ++i) {
-        if (t[i] < '0' || t[i] > '9') return fallback;
-        value = value * 10 + (t[i] - '0');
-        if (value > static_cast<long long>(std::numeric_limits<int>::max()) + 1) return fallback;
-    }
-    if (negative) value = -value;
-    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min()) return fallback;
-    return static_cast<int>(value);
+    std::int32_t value = 0;
+    return text_basics::ReadInt32(Trim(text), value) ? value : fallback;
 }
 
 } // namespace hosttext

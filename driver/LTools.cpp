@@ -1,7 +1,5 @@
 #include "driver/LTools.h"
 
-#include <cstdio>
-
 #include "base/Exception.h"
 #include "base/TfTools.h"
 #include "driver/HostText.h"

@@ -8,6 +8,7 @@
 #include "platform/Cp1250.h"
 #include "platform/FileMask.h"
 #include "platform/Files.h"
+#include "platform/System.h"
 
 void TLTools::BufToFile(const std::string& text, const std::string& fileName) {
     DriverFile f(fileName, DriverFile::Mode::Truncate);
@@ -33,10 +34,13 @@ void TLTools::BufToFileEx(const std::string& text, const std::string& fileName, 
 }
 
 void TLTools::RenFile(const std::string& oldName, const std::string& newName) {
-    if (platform::FileExists(newName) && !platform::DeleteFile(newName))
+    // The source is checked first and the target replaced in one step, so that a failed rename
+    // never costs the file that was already there.
+    const bool sourceThere = platform::FileExists(oldName) || platform::DirectoryExists(oldName);
+    if (sourceThere && platform::RenameFile(oldName, newName, true)) return;
+    if (sourceThere && platform::FileExists(newName))
         throw Exception(std::string("Błąd usunięcia pliku "_pl) + newName);
-    if (!platform::RenameFile(oldName, newName, false))
-        throw Exception(std::string("Błąd zmiany nazwy pliku"_pl) + newName);
+    throw Exception(std::string("Błąd zmiany nazwy pliku"_pl) + newName);
 }
 
 void TLTools::ArchiveFile(const std::string& sourceFile, const std::string& archiveFile, bool exportFlag,
@@ -121,9 +125,5 @@ bool TLTools::IsFile(const std::string& mask) {
 }
 
 bool TLTools::Is_Win_NT() const {
-#if defined(_WIN32)
-    return true; // every Windows this library runs on belongs to the NT family
-#else
-    return false;
-#endif
+    return platform::IsWindowsNt();
 }

@@ -1,7 +1,6 @@
 #pragma once
 // Windows-1250 text: the one table between the system's 8-bit texts and Unicode.
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 

@@ -13,7 +13,8 @@ VXLUMO_API LibraryHandle LoadLibrary(const std::string& path);
 VXLUMO_API void* LibrarySymbol(LibraryHandle library, const char* name);
 VXLUMO_API void FreeLibrary(LibraryHandle library);
 VXLUMO_API std::string LibraryError();
-// The platform's file name of a library: "name.dll" on Windows, "libname.so" elsewhere.
+// The platform's file name of the library Windows knows as name.DLL: "NAME.DLL" there as it is
+// given, "libname.so" in lower case elsewhere.
 VXLUMO_API std::string LibraryFileName(const std::string& name);
 
 } // namespace platform

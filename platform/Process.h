@@ -1,6 +1,5 @@
 #pragma once
 // Starting other programs and waiting for them.
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>

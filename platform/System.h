@@ -39,6 +39,9 @@ VXLUMO_API std::string SystemErrorMessage(std::uint32_t code);
 VXLUMO_API std::string AnsiToOem(const std::string& text);
 VXLUMO_API std::string OemToAnsi(const std::string& text);
 
+// True on the Windows NT family (every Windows this library runs on), false elsewhere.
+VXLUMO_API bool IsWindowsNt();
+
 // The value of an environment variable, empty when unset.
 VXLUMO_API std::string GetEnvironment(const std::string& name);
 

@@ -7,6 +7,9 @@ start=$(date +%s)
 
 bash scripts/setup.sh
 
+# Format and layering first: they take seconds and fail before any build.
+bash scripts/check-house-rules.sh
+
 jobs=$(nproc)
 werror=-DVX_WERROR=ON
 

@@ -2,7 +2,6 @@
 // simulator. Calls may come from any thread; one lock guards the library's state.
 #include "casprtc/Casprtc.h"
 
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>

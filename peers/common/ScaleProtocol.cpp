@@ -1,5 +1,7 @@
 #include "common/ScaleProtocol.h"
 
+#include <vector>
+
 namespace peers {
 namespace {
 

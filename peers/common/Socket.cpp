@@ -1,7 +1,6 @@
 #include "common/Socket.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/Cp1250.h"

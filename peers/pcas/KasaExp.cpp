@@ -1,7 +1,6 @@
 #include "pcas/KasaExp.h"
 
 #include <cstdlib>
-#include <optional>
 
 #include "common/ScaleProtocol.h"
 #include "common/Socket.h"

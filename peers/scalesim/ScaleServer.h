@@ -1,7 +1,6 @@
 #pragma once
 // Serves the line protocol to any number of clients on one thread.
 #include <atomic>
-#include <cstdint>
 
 #include "common/Socket.h"
 #include "scalesim/ScaleService.h"

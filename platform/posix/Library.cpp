@@ -24,7 +24,9 @@ std::string LibraryError() {
 }
 
 std::string LibraryFileName(const std::string& name) {
-    return "lib" + name + ".so";
+    std::string lower;
+    for (char c : name) lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return "lib" + lower + ".so";
 }
 
 } // namespace platform

@@ -121,6 +121,10 @@ std::string OemToAnsi(const std::string& text) {
     return oem::Cp852ToCp1250(text);
 }
 
+bool IsWindowsNt() {
+    return false;
+}
+
 std::string GetEnvironment(const std::string& name) {
     const char* v = std::getenv(cp1250::ToUtf8(name).c_str());
     return v ? cp1250::FromUtf8(v) : std::string();

@@ -25,7 +25,7 @@ std::string LibraryError() {
 }
 
 std::string LibraryFileName(const std::string& name) {
-    return name + ".dll";
+    return name + ".DLL";
 }
 
 } // namespace platform

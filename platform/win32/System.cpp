@@ -124,6 +124,10 @@ std::string OemToAnsi(const std::string& text) {
     return Narrow(w);
 }
 
+bool IsWindowsNt() {
+    return true;
+}
+
 std::string GetEnvironment(const std::string& name) {
     std::wstring wname = Wide(name);
     DWORD n = ::GetEnvironmentVariableW(wname.c_str(), nullptr, 0);

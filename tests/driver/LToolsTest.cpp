@@ -167,6 +167,17 @@ TEST_F(LToolsFiles, RenFileReplacesTheTargetOrSaysWhy) {
     }
 }
 
+TEST_F(LToolsFiles, RenFileWithoutSourceKeepsTheTarget) {
+    dir.Write("target", "kept");
+    try {
+        t.RenFile(dir.File("gone"), dir.File("target"));
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), std::string("Błąd zmiany nazwy pliku"_pl) + dir.File("target"));
+    }
+    EXPECT_EQ(dir.Read("target"), "kept");
+}
+
 TEST_F(LToolsFiles, IsFileSeesPlainFilesOnly) {
     dir.Write("kasa.exp", "");
     std::filesystem::create_directory(dir.Path() / "folder.exp");

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/Files.h"
+#include "platform/Library.h"
 #include "platform/Locale.h"
 #include "platform/System.h"
 #include "support/TempDir.h"
@@ -19,6 +20,17 @@ TEST(System, LastErrorAndItsSystemText) {
     EXPECT_FALSE(SystemErrorMessage(code).empty());
     SetLastError(5);
     EXPECT_EQ(LastError(), 5u);
+}
+
+// What the library and the bridge ask of the platform instead of testing for Windows themselves.
+TEST(System, LibraryNameAndSystemFamily) {
+#ifdef _WIN32
+    EXPECT_EQ(LibraryFileName("CASPRTC"), "CASPRTC.DLL");
+    EXPECT_TRUE(IsWindowsNt());
+#else
+    EXPECT_EQ(LibraryFileName("CASPRTC"), "libcasprtc.so");
+    EXPECT_FALSE(IsWindowsNt());
+#endif
 }
 
 TEST(System, FoldersExist) {

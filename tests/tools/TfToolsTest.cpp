@@ -191,7 +191,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{"Hundreds", 1250.0, -2, 1300.0, 1200.0, 1300.0},
                       RoundCase{"Zero", 0.0, 3, 0.0, 0.0, 0.0},
                       RoundCase{"RoundsToZeroWithoutSign", -0.0004, 3, 0.0, -0.001, 0.0},
-                      RoundCase{"DecimalsLimited", 0.5, 30, 0.5, 0.5, 0.5}),
+                      RoundCase{"DecimalsLimited", 0.5, 30, 0.5, 0.5, 0.5},
+                      // Exact to the asked decimals, though the product with 100 lands a hair off.
+                      RoundCase{"ExactStaysDown", 0.29, 2, 0.29, 0.29, 0.29},
+                      RoundCase{"ExactStaysUp", 1.1, 2, 1.1, 1.1, 1.1},
+                      RoundCase{"ExactNegativeStays", -0.29, 2, -0.29, -0.29, -0.29},
+                      RoundCase{"JustAboveGoesDown", 0.299, 2, 0.3, 0.29, 0.3},
+                      RoundCase{"JustAboveGoesUp", 1.101, 2, 1.1, 1.1, 1.11}),
     [](const ::testing::TestParamInfo<RoundCase>& info) { return std::string(info.param.name); });
 
 TEST(TxfTools, KeepsExtendedPrecision) {
