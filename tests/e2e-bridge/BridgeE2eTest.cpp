@@ -239,6 +239,19 @@ TEST_F(BridgeE2e, UnknownOperationDoesNothing) {
     EXPECT_FALSE(fs::exists(programDir / "Plufeed.XML"));
 }
 
+// The connection library is loaded only when a connection is tested: without it the program
+// still starts (no loader error from the system) and a send works.
+TEST_F(BridgeE2e, SendWithoutTheConnectionLibraryWorks) {
+    fs::remove(programDir / kCasPrtc);
+    int port = StartScale();
+    ASSERT_GT(port, 0);
+    WriteBytes(currentDir / "Prog_kom.cfg", Settings(port));
+    WriteBytes(currentDir / "ster_uni.xml", Request("PrzesyłanieTowarów"_pl, kGoods));
+    ASSERT_EQ(RunPondero(), 0);
+    EXPECT_EQ(RaportXml(), ExpectedReport("OK"));
+    EXPECT_NE(PluTable(port), "");
+}
+
 TEST_F(BridgeE2e, SendWithoutTheSendingProgramReportsIt) {
     fs::remove(programDir / "CAScale.exe");
     WriteBytes(currentDir / "Prog_kom.cfg", Settings(20304));
