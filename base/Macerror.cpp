@@ -14,6 +14,7 @@
 
 #include "base/ExceptionHandler.h"
 #include "base/MacErrorText.h"
+#include "base/TMExceptionDialog.h"
 #include "platform/Cp1250.h"
 #include "platform/System.h"
 
@@ -222,31 +223,13 @@ std::unique_ptr<EMException> DefaultTranslator(const std::exception& e) {
 // ---------------------------------------------------------------------------------------------
 // Showing
 
-namespace {
-
-// Until a window can show it: the exception's topics on standard error, as UTF-8.
-void WriteToStandardError(const EMException& e) {
-    std::string text;
-    for (int i = 0; i < e.GetTopicCount(); ++i) {
-        const EMException* topic = e.GetTopics(i);
-        text += "[" + topic->GetTitle() + "]\n" + topic->Message() + "\n";
-        std::string description = topic->GetDescription();
-        if (!description.empty()) text += description + "\n";
-    }
-    std::string utf8 = cp1250::ToUtf8(text);
-    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
-    std::fflush(stderr);
-}
-
-} // namespace
-
 void EMException::ShowExceptionNow(const std::exception* e) {
     if (IsApplicationExceptionHandlerInstalled()) {
         if (e) CallApplicationExceptionHandler(nullptr, e);
         return;
     }
-    std::unique_ptr<EMException> shown = ToEMException(e);
-    if (!shown->Aborted) WriteToStandardError(*shown); // an aborted operation is not reported
+    TMExceptionDialog dialog;
+    dialog.ShowException(e);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,8 +7,10 @@ packages=(
     cmake ninja-build g++ clang libclang-rt-14-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
     qt6-base-dev
+    # Qt's own Polish texts (standard buttons, edit menus); Arial's metric twin for the error dialog.
+    qt6-translations-l10n fonts-liberation2
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
-    wine wine64 xvfb xauth locales
+    wine wine64 fonts-wine xvfb xauth locales
     nsis
     time bc
 )

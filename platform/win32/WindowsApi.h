@@ -3,8 +3,7 @@
 // of the same names (DeleteFile, CopyFile, LoadLibrary...), so they are taken back here; the
 // implementations call the W functions by their full names.
 #include <windows.h>
-
-// Needs the types of <windows.h> before it.
+// After <windows.h>, which it needs (a separate block, so that sorting keeps the order).
 #include <shellapi.h>
 
 #undef DeleteFile

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +17,8 @@
 #include "../bridge/Fakes.h"
 #include "platform/Cp1250.h"
 #include "support/TempDir.h"
+#include "ui/qt/ErrorDetailsWindow.h"
+#include "ui/qt/PolishTranslation.h"
 #include "ui/qt/QtText.h"
 
 // The system's font library keeps a cache it never frees; that is not ours to report.
@@ -32,7 +35,8 @@ protected:
         static int argc = 1;
         static char name[] = "bridge_ui_tests";
         static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
+        if (!QApplication::instance())
+            InstallPolishTranslation(*new QApplication(argc, argv)); // as pondero does
     }
 
     testing_support::TempDir current, program;
@@ -52,16 +56,34 @@ protected:
     }
     template <class W> W* Find(const char* name) { return window->findChild<W*>(name); }
 
-    // Answers the next message box with the button and returns what it said (through text).
-    void AnswerNextBox(QMessageBox::StandardButton button, QString* text) {
+    // Answers the next message box with the button and returns what it said (through text) and
+    // the captions of its buttons (through buttons).
+    void AnswerNextBox(QMessageBox::StandardButton button, QString* text, QStringList* buttons = nullptr) {
         auto* poll = new QTimer(window.get());
-        QObject::connect(poll, &QTimer::timeout, [poll, button, text] {
+        QObject::connect(poll, &QTimer::timeout, [poll, button, text, buttons] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
             poll->stop();
             poll->deleteLater();
             if (text) *text = box->text();
+            if (buttons)
+                for (QAbstractButton* b : box->buttons()) *buttons << b->text();
             box->button(button)->click();
+        });
+        poll->start(5);
+    }
+
+    // Closes the next error details window with its OK button; returns its title and message.
+    void CloseNextErrorWindow(QString* title, QString* message) {
+        auto* poll = new QTimer(window.get());
+        QObject::connect(poll, &QTimer::timeout, [poll, title, message] {
+            auto* dialog = qobject_cast<ErrorDetailsWindow*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            poll->stop();
+            poll->deleteLater();
+            *title = dialog->windowTitle();
+            *message = dialog->findChild<QPlainTextEdit*>("MessageMemo")->toPlainText();
+            QTest::mouseClick(dialog->findChild<QPushButton*>("OkButton"), Qt::LeftButton);
         });
         poll->start(5);
     }
@@ -164,9 +186,12 @@ TEST_F(SubiektWindowTest, BadPortShowsItsErrorMessage) {
 TEST_F(SubiektWindowTest, OkAnsweredNoClosesWithoutReport) {
     Open();
     QString asked;
-    AnswerNextBox(QMessageBox::No, &asked);
+    QStringList buttons;
+    AnswerNextBox(QMessageBox::No, &asked, &buttons);
     QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
     EXPECT_EQ(asked, QString::fromUtf8("Nie sprawdzono połączenia. Czy chcesz zapisać te parametry?"));
+    buttons.sort();
+    EXPECT_EQ(buttons, QStringList({"&Nie", "&Tak"})); // Qt's own Polish texts
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(std::filesystem::exists(current.Path() / "Raport.xml"));
 }
@@ -186,9 +211,11 @@ TEST_F(SubiektWindowTest, FailuresAreShownByTheGeneralErrorHandler) {
     Open();
     // The current folder vanishes: saving the settings fails.
     std::filesystem::remove_all(current.Path());
-    QString said;
-    AnswerNextBox(QMessageBox::Ok, &said);
+    QString title, said;
+    CloseNextErrorWindow(&title, &said);
     QTest::mouseClick(Find<QPushButton>("Button4"), Qt::LeftButton);
+    EXPECT_EQ(title.toStdString(), "Wystąpił błąd");
+    EXPECT_TRUE(said.startsWith(QString::fromUtf8("[EInOutError] Błąd aplikacji\n"))) << said.toStdString();
     EXPECT_TRUE(said.contains("PROG_KOM.CFG")) << said.toStdString();
     EXPECT_TRUE(window->isVisible());
     std::filesystem::create_directory(current.Path());

@@ -13,7 +13,6 @@
 
 #include "QtText.h"
 #include "base/Exception.h"
-#include "base/ExceptionHandler.h"
 #include "base/Macerror.h"
 
 using bridge::SettingsField;
@@ -104,13 +103,10 @@ SubiektWindow::SubiektWindow(bridge::ProgramRunner& runner, bridge::CasPrtcLibra
     layout->addLayout(bar);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    // The application's general error handler: what ends an operation is shown in a message box.
-    InstallApplicationExceptionHandler(
-        [this](TObject*, const std::exception* e) {
-            QMessageBox::critical(this, QCoreApplication::applicationName(), ToQt(ExceptionMessage(*e)),
-                                  QMessageBox::Ok);
-        },
-        this);
+    // The application's general error handler: what ends an operation is shown in the error
+    // details dialog, as every unexpected failure of the program.
+    InstallExceptionDialogUi(&dialogUi_);
+    errorDialog_.SetUsed(true);
 
     logic_ = std::make_unique<bridge::TFrmSubiekt>(*this, *this, runner, casprtc, std::move(folders));
     SetPanelColour(bridge::PanelColour::ButtonFace);
@@ -126,7 +122,8 @@ SubiektWindow::~SubiektWindow() {
     // The controls outlive this part of the window while the base class tears them down; what
     // they signal then (a combo box losing its line edit) must not reach the handlers here.
     for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
-    if (ApplicationExceptionHandlerOwner() == this) RemoveApplicationExceptionHandler();
+    if (errorDialog_.GetUsed()) errorDialog_.SetUsed(false);
+    if (ExceptionDialogUi() == &dialogUi_) InstallExceptionDialogUi(nullptr);
 }
 
 void SubiektWindow::TimerTick() {

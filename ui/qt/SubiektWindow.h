@@ -7,6 +7,8 @@
 #include <array>
 #include <memory>
 
+#include "ErrorDetailsWindow.h"
+#include "base/TMExceptionDialog.h"
 #include "bridge/FrmSubiekt.h"
 
 class QComboBox;
@@ -56,5 +58,8 @@ private:
     QTimer timer_;
     int picked_ = -1;
     bool closeAfterTimer_ = false;
+    // The application's general error handler: the error details dialog in a Qt window.
+    QtExceptionDialogUi dialogUi_;
+    TMExceptionDialog errorDialog_;
     std::unique_ptr<bridge::TFrmSubiekt> logic_;
 };

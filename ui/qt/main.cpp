@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstring>
 
+#include "PolishTranslation.h"
 #include "SubiektWindow.h"
 #include "bridge/SendingProgram.h"
 #include "platform/Locale.h"
@@ -17,6 +18,7 @@ extern "C" const char* __lsan_default_suppressions() {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("pondero");
+    InstallPolishTranslation(app);
     // Qt takes the user's locale for the C library; numbers in files keep the C form.
     std::setlocale(LC_NUMERIC, "C");
     platform::LoadSystemLocale();

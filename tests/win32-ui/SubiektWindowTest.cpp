@@ -1,0 +1,301 @@
+// pondero's Win32 window under wine: controls are filled and pressed through window messages, and
+// what the user sees (texts, panel colour, enabled states, the message boxes) is read back.
+#include "ui/win32/SubiektWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "../bridge/Fakes.h"
+#include "MessageBoxes.h"
+#include "Screenshot.h"
+#include "platform/Cp1250.h"
+#include "support/TempDir.h"
+
+using bridge::SettingsField;
+using win32test::BoxSeen;
+
+namespace {
+
+// Whether the hourglass showed while the connection library worked.
+bool g_hourglassWhileConnecting = false;
+decltype(bridge::CasPrtcFunctions::Connect) g_fakeConnect = nullptr;
+
+int ConnectWatchingTheCursor(const char* address, int flag) {
+    g_hourglassWhileConnecting = ::GetCursor() == ::LoadCursorW(nullptr, IDC_WAIT);
+    return g_fakeConnect(address, flag);
+}
+
+bool PolishUi() {
+    return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_POLISH;
+}
+
+class SubiektWindowWin32Test : public testing::Test {
+protected:
+    static void SetUpTestSuite() { win32test::UseOwnDesktop(); }
+
+    testing_support::TempDir current, program;
+    fakes::FakeRunner runner;
+    bridge::CasPrtcFunctions functions = [] {
+        bridge::CasPrtcFunctions f = fakes::CasFunctions();
+        g_fakeConnect = f.Connect;
+        f.Connect = ConnectWatchingTheCursor;
+        return f;
+    }();
+    bridge::CasPrtcLibrary library{functions};
+    std::unique_ptr<win32ui::SubiektWindow> window;
+
+    void Open() {
+        window = std::make_unique<win32ui::SubiektWindow>(
+            runner, library, bridge::BridgeFolders{current.Cp1250(), program.Cp1250()});
+        window->Logic().ConnectionSleep = [](std::uint32_t) {};
+        ::ShowWindow(window->Handle(), SW_SHOWNORMAL);
+        ::UpdateWindow(window->Handle());
+        ASSERT_TRUE(win32test::PumpUntil([&] { return window->StartupDone(); }, 15000));
+        win32test::Pump(50);
+    }
+    HWND Control(int id) const { return window->Control(id); }
+    HWND Field(SettingsField f) const { return Control(win32ui::FieldControlId(f)); }
+    std::string TextOf(int id) const { return win32ui::Text(Control(id)); }
+    // What typing does: the control's text changes and it tells its parent.
+    void Type(HWND control, std::string_view cp1250Text) {
+        ::SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(win32ui::Wide(cp1250Text).c_str()));
+    }
+    void Click(int id) { ::SendMessageW(Control(id), BM_CLICK, 0, 0); }
+    COLORREF PanelPixel() {
+        ::UpdateWindow(window->Handle());
+        win32test::Pump(30);
+        return win32test::PixelAt(Control(win32ui::idPanel), 2, 2);
+    }
+    std::filesystem::path ScreenshotPath(const char* name) const {
+        const char* folder = std::getenv("VX_SCREENSHOT_DIR");
+        return (folder && *folder ? std::filesystem::path(folder) : current.Path()) / name;
+    }
+};
+
+TEST_F(SubiektWindowWin32Test, ShowsTheSettingsWithTheirLabelsDefaultsAndButtons) {
+    Open();
+    EXPECT_EQ(win32ui::Text(window->Handle()), "Konfiguracja wagi CAS");
+    struct Row {
+        SettingsField Field;
+        const char* Label;
+        const char* Text;
+    };
+    const Row rows[] = {
+        {SettingsField::Model, "MODEL...", "CL5000"},    {SettingsField::Name, "Nazwa", "Waga []"},
+        {SettingsField::IpAddress, "IP", "10.10.1.233"}, {SettingsField::Port, "Port", "20304"},
+        {SettingsField::Timeout, "TimeOut", "5000"},     {SettingsField::Retry, "Retry", "3"}};
+    LONG lastTop = -1;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& r = rows[i];
+        HWND field = Field(r.Field);
+        RECT box, labelBox;
+        ::GetWindowRect(field, &box);
+        ::GetWindowRect(Control(win32ui::idLabel + int(i)), &labelBox);
+        EXPECT_GT(box.top, lastTop) << r.Label; // top to bottom
+        lastTop = box.top;
+        EXPECT_EQ(win32ui::Text(field), r.Text);
+        EXPECT_EQ(TextOf(win32ui::idLabel + int(i)), r.Label);
+        EXPECT_LT(labelBox.right, box.left) << r.Label; // the label stands left of its field
+        EXPECT_TRUE(labelBox.top >= box.top - 2 && labelBox.bottom <= box.bottom + 2) << r.Label;
+        EXPECT_TRUE(::IsWindowEnabled(field));
+    }
+    HWND model = Field(SettingsField::Model);
+    ASSERT_EQ(::SendMessageW(model, CB_GETCOUNT, 0, 0), 4);
+    const char* entries[] = {"CL5000", "LP 1.6", "POSSCALE", "CL5000JR"};
+    for (int i = 0; i < 4; ++i) {
+        wchar_t entry[32] = {};
+        ::SendMessageW(model, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(entry));
+        EXPECT_EQ(win32ui::Narrow(entry), entries[i]);
+    }
+    EXPECT_EQ(::GetWindowLongW(model, GWL_STYLE) & 3, CBS_DROPDOWN); // editable
+
+    struct Button {
+        int Id;
+        std::string_view Caption;
+    };
+    const Button buttons[] = {{win32ui::idButton1, "OK"},
+                              {win32ui::idButton3, "Test Połączenia"_pl},
+                              {win32ui::idButton4, "Zapisz Ustawienia"},
+                              {win32ui::idButton2, "Anuluj"}};
+    RECT panel;
+    ::GetWindowRect(Control(win32ui::idSettingsPanel), &panel);
+    LONG lastLeft = -1;
+    for (const Button& b : buttons) {
+        RECT r;
+        ::GetWindowRect(Control(b.Id), &r);
+        EXPECT_EQ(TextOf(b.Id), b.Caption);
+        EXPECT_GT(r.left, lastLeft);    // left to right
+        EXPECT_GE(r.top, panel.bottom); // in the bar below the panel
+        EXPECT_TRUE(::IsWindowEnabled(Control(b.Id)));
+        lastLeft = r.right;
+    }
+
+    // Every control speaks the system's dialog font.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    for (int id : {win32ui::idButton3, win32ui::idModel, win32ui::idLabel}) {
+        LOGFONTW font{};
+        ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(Control(id), WM_GETFONT, 0, 0)), sizeof font,
+                     &font);
+        EXPECT_STREQ(font.lfFaceName, metrics.lfMessageFont.lfFaceName) << id;
+    }
+
+    // The screenshot the README shows.
+    EXPECT_TRUE(
+        win32test::SavePng(win32test::Capture(window->Handle()), ScreenshotPath("pondero-win32.png")));
+}
+
+TEST_F(SubiektWindowWin32Test, TypingAndPickingAreChangesAndPickingSelects) {
+    Open();
+    EXPECT_TRUE(window->Logic().SettingsUnchanged());
+    Type(Field(SettingsField::Port), "203041");
+    EXPECT_FALSE(window->Logic().SettingsUnchanged());
+    EXPECT_EQ(window->FieldText(SettingsField::Port), "203041");
+
+    HWND model = Field(SettingsField::Model);
+    EXPECT_EQ(window->Logic().SelectedModelEntry(), 0); // by its text, nothing picked yet
+    // Picking from the list: the list selects the entry and tells its parent.
+    ::SendMessageW(model, CB_SETCURSEL, 2, 0);
+    ::SendMessageW(::GetParent(model), WM_COMMAND, MAKEWPARAM(win32ui::idModel, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(model));
+    EXPECT_EQ(window->PickedModelEntry(), 2);
+    EXPECT_EQ(window->FieldText(SettingsField::Model), "POSSCALE");
+    // Typing into the list's own edit field takes the pick back.
+    HWND edit = ::GetWindow(model, GW_CHILD);
+    ::SendMessageW(edit, EM_SETSEL, 0, -1);
+    ::SendMessageW(edit, WM_CHAR, 'X', 1);
+    EXPECT_EQ(window->PickedModelEntry(), -1);
+    EXPECT_EQ(window->FieldText(SettingsField::Model), "X");
+}
+
+TEST_F(SubiektWindowWin32Test, TestButtonTurnsThePanelBlueUntilTheNextChange) {
+    Open();
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(PanelPixel(), face);
+    BoxSeen said;
+    win32test::AnswerNextBox(IDOK, &said);
+    g_hourglassWhileConnecting = false;
+    Click(win32ui::idButton3);
+    EXPECT_EQ(said.Text, "jest połączenie z waga"_pl);
+    EXPECT_EQ(said.Caption, "Konfiguracja wagi CAS");
+    EXPECT_EQ(window->PanelColour(), RGB(0, 0, 255));
+    EXPECT_EQ(PanelPixel(), RGB(0, 0, 255));
+    EXPECT_TRUE(window->Logic().ConnectionTested());
+    EXPECT_TRUE(g_hourglassWhileConnecting);
+    EXPECT_NE(::GetCursor(), ::LoadCursorW(nullptr, IDC_WAIT)); // the hourglass is gone again
+    EXPECT_TRUE(
+        win32test::SavePng(win32test::Capture(window->Handle()), ScreenshotPath("pondero-win32-tested.png")));
+
+    Type(Field(SettingsField::Name), "x");
+    EXPECT_EQ(PanelPixel(), face);
+    EXPECT_TRUE(window->Logic().ConnectionTested()); // never cleared
+}
+
+TEST_F(SubiektWindowWin32Test, RefusedTestsShowTheirErrorMessages) {
+    struct Case {
+        SettingsField Field;
+        const char* Text;
+        std::string_view Message;
+    };
+    const Case cases[] = {
+        {SettingsField::Port, "abc", "Nieprawidłowy numer portu IP"_pl},
+        {SettingsField::Retry, "", "Nieprawidłowa wartość parametru"_pl},
+        {SettingsField::Model, "POSSCALE", "Ten Model wagi nie jest obsługiwany!!!"_pl},
+    };
+    for (const Case& c : cases) {
+        Open();
+        Type(Field(c.Field), c.Text);
+        BoxSeen said;
+        win32test::AnswerNextBox(IDOK, &said);
+        Click(win32ui::idButton3);
+        EXPECT_EQ(said.Text, c.Message);
+        EXPECT_EQ(said.Buttons.size(), 1u) << c.Message;
+        EXPECT_FALSE(window->Logic().ConnectionTested());
+        EXPECT_EQ(PanelPixel(), ::GetSysColor(COLOR_BTNFACE));
+        window.reset();
+    }
+}
+
+TEST_F(SubiektWindowWin32Test, OkAnsweredNoClosesWithoutReport) {
+    Open();
+    BoxSeen asked;
+    win32test::AnswerNextBox(IDNO, &asked);
+    Click(win32ui::idButton1);
+    EXPECT_EQ(asked.Text, "Nie sprawdzono połączenia. Czy chcesz zapisać te parametry?"_pl);
+    ASSERT_EQ(asked.Buttons.size(), 2u);
+    if (PolishUi()) { // a Polish Windows answers in Polish
+        EXPECT_EQ(asked.Buttons[0], "&Tak");
+        EXPECT_EQ(asked.Buttons[1], "&Nie");
+    }
+    EXPECT_FALSE(window->IsOpen());
+    EXPECT_FALSE(std::filesystem::exists(current.Path() / "Raport.xml"));
+    EXPECT_FALSE(std::filesystem::exists(current.Path() / "PROG_KOM.CFG"));
+}
+
+TEST_F(SubiektWindowWin32Test, OkAnsweredYesSavesAChangeAndReports) {
+    Open();
+    Type(Field(SettingsField::IpAddress), "127.0.0.1");
+    win32test::AnswerNextBox(IDYES, nullptr);
+    Click(win32ui::idButton1);
+    EXPECT_FALSE(window->IsOpen());
+    EXPECT_NE(current.Read("PROG_KOM.CFG").find("IP=\"127.0.0.1\""), std::string::npos);
+    EXPECT_NE(current.Read("Raport.xml").find("<Typ>OK</Typ>"), std::string::npos);
+}
+
+TEST_F(SubiektWindowWin32Test, SaveKeepsTheWindowAndCancelReports) {
+    Open();
+    Type(Field(SettingsField::Name), "Waga żółta"_pl);
+    Click(win32ui::idButton4);
+    EXPECT_NE(current.Read("PROG_KOM.CFG").find(std::string("WAGA=\"Waga żółta\""_pl)), std::string::npos);
+    EXPECT_TRUE(window->IsOpen());
+    Click(win32ui::idButton2);
+    EXPECT_NE(current.Read("Raport.xml").find("Przerwano dzialanie programu"), std::string::npos);
+    EXPECT_FALSE(window->IsOpen());
+}
+
+TEST_F(SubiektWindowWin32Test, CloseBoxWritesNoReport) {
+    Open();
+    ::SendMessageW(window->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_FALSE(window->IsOpen());
+    EXPECT_FALSE(std::filesystem::exists(current.Path() / "Raport.xml"));
+}
+
+TEST_F(SubiektWindowWin32Test, FailuresAreShownByTheGeneralErrorHandler) {
+    Open();
+    // The current folder vanishes: saving the settings fails.
+    std::filesystem::remove_all(current.Path());
+    BoxSeen said;
+    win32test::AnswerNextBox(IDOK, &said);
+    Click(win32ui::idButton4);
+    EXPECT_NE(said.Text.find("PROG_KOM.CFG"), std::string::npos) << said.Text;
+    EXPECT_TRUE(window->IsOpen());
+    std::filesystem::create_directory(current.Path());
+}
+
+TEST_F(SubiektWindowWin32Test, ConfigurationRequestFillsTheFieldsAndWaits) {
+    current.Write(
+        "Prog_kom.cfg",
+        "<CAS-POLSKA WAGA=\"w\" MODEL=\"lp 1.6\" IP=\"1.2.3.4\" PORT=\"1\" TIMEOUT=\"2\" RETRY=\"3\"/>");
+    current.Write("ster_uni.xml", "<DANE OPERACJA=\"Konfiguracja\"/>");
+    Open();
+    EXPECT_EQ(win32ui::Text(Field(SettingsField::Model)), "LP 1.6");
+    EXPECT_EQ(win32ui::Text(Field(SettingsField::IpAddress)), "1.2.3.4");
+    EXPECT_EQ(win32ui::Text(Field(SettingsField::Name)), "W");
+    EXPECT_TRUE(window->IsOpen());
+    EXPECT_TRUE(::IsWindowVisible(Control(win32ui::idSettingsPanel)));
+    EXPECT_FALSE(std::filesystem::exists(current.Path() / "Raport.xml"));
+}
+
+TEST_F(SubiektWindowWin32Test, SendRequestClosesTheWindow) {
+    current.Write("Prog_kom.cfg", "<CAS-POLSKA IP=\"1.2.3.4\"/>");
+    current.Write("ster_uni.xml", std::string("<DANE OPERACJA=\"PRZESYłANIETOWARóW\"></DANE>"_pl));
+    Open();
+    EXPECT_FALSE(window->IsOpen());
+    EXPECT_EQ(runner.Calls.size(), 1u);
+    EXPECT_NE(current.Read("Raport.xml").find("<Typ>OK</Typ>"), std::string::npos);
+}
+
+} // namespace
