@@ -119,6 +119,20 @@ export)
     grep -q 'Żółty ser gouda' "$tmp/plu.txt" || fail "the scale lacks the cheese"
     grep -q 'Śliwki węgierki' "$tmp/plu.txt" || fail "the scale lacks the plums"
     ;;
+scale-down)
+    start_scale
+    program "$drv/scalesim$exe" send --port "$port" SHUTDOWN >/dev/null 2>&1
+    wait "$scalesim_pid" 2>/dev/null
+    scalesim_pid=
+    write_params "$drv"
+    write_kasa_exp
+    host || fail "skxhost returned $?"
+    expect_line "$started"
+    expect_line "$ended"
+    iconv -f CP1250 -t UTF-8 "$work/PCas.log" | grep -q "Brak połączenia z wagą 127.0.0.1:$port" ||
+        fail "PCas.log lacks the unreachable scale: $(cat "$work/PCas.log" 2>&1)"
+    ! grep -q '^PLU;' "$work/skxhost-wyniki.txt" 2>/dev/null || fail "goods reported sent to a scale that is down"
+    ;;
 pcas-missing)
     mkdir -p "$tmp/pusty"
     write_params "$tmp/pusty"
