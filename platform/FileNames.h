@@ -1,5 +1,5 @@
 #pragma once
-// Finding a file by name the way Windows matches names: without regard to case.
+// File names: finding a file the way Windows matches names (without regard to case), full paths.
 #include <string>
 
 #include "platform/Export.h"
@@ -9,5 +9,9 @@ namespace platform {
 // The path of the file called name in folder (the current directory when empty), its name
 // matched without regard to case; an exact match wins. Empty when there is no such file.
 VXLUMO_API std::string FindFileIgnoringCase(const std::string& folder, const std::string& name);
+
+// The full path of a file or folder, which need not exist: a relative path is taken from the
+// current directory. The path as given when the system cannot tell.
+VXLUMO_API std::string FullPath(const std::string& path);
 
 } // namespace platform

@@ -10,7 +10,8 @@ packages=(
     # Qt's own Polish texts (standard buttons, edit menus); Arial's metric twin for the error dialog.
     qt6-translations-l10n fonts-liberation2
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
-    wine wine64 fonts-wine xvfb xauth
+    wine wine64 fonts-wine xvfb xauth locales
+    nsis
     time bc
     openssl
 )
@@ -28,5 +29,13 @@ if ((${#missing[@]})); then
     export DEBIAN_FRONTEND=noninteractive
     $sudo apt-get update -qq
     $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+# Wine plays a Polish Windows (code pages 1250 and 852) when it runs in this locale.
+if ! locale -a 2>/dev/null | grep -qix 'pl_PL.utf-\?8'; then
+    echo "setup: generating the pl_PL.UTF-8 locale"
+    sudo=""
+    [[ $(id -u) -eq 0 ]] || sudo="sudo"
+    $sudo sed -i 's/^# *\(pl_PL.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    $sudo locale-gen >/dev/null
 fi
 echo "setup: all packages present"

@@ -20,6 +20,12 @@ build() {  # preset: configure, build, and install into dist/<preset> (end-to-en
     cmake --install "build/$1" --prefix "dist/$1" >/dev/null
 }
 
+package() {  # preset: the shop's ZIPs and NSIS installer into build/<preset>/packages
+    echo "=== package: $1"
+    (cd "build/$1" && cpack >/dev/null)
+    ls "build/$1/packages/"*.zip "build/$1/packages/"*.exe
+}
+
 run_tests() {  # preset
     echo "=== test: $1"
     ctest --preset "$1" -j "$jobs" --timeout 600
@@ -37,14 +43,18 @@ cmake --preset linux-tsan $werror >/dev/null
 cmake --build --preset linux-tsan -j "$jobs" --target files_thread_tests
 run_tests linux-tsan
 
+windows_start=$(date +%s)
 build win64
-source scripts/wine-env.sh
-trap vx_wine_stop EXIT
-run_tests win64
+package win64
+# Under wine as a Polish Windows, on a virtual X display for pondero's window.
+xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/test-windows.sh
 
-# 32-bit Windows: this machine runs no 32-bit code; the libraries and programs are built and inspected.
+# 32-bit Windows: this machine runs no 32-bit code; the libraries and programs are built, packed
+# and inspected.
 build win32
+package win32
 bash scripts/check-exports.sh
+echo "=== Windows part (win64 and win32 built, packed, tested) in $(( $(date +%s) - windows_start )) s"
 
 # The clang build: the libFuzzer targets, each run briefly over its seeds.
 echo "=== configure and build: fuzz"

@@ -3,6 +3,8 @@
 export WINEPREFIX="${WINEPREFIX:-${VX_ROOT:-$PWD}/build/wineprefix}"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# A Polish Windows: wine takes its ANSI and OEM code pages (1250, 852) from this locale.
+export LANG=pl_PL.UTF-8 LC_ALL=pl_PL.UTF-8
 mkdir -p "$WINEPREFIX"
 # The server first, with nothing of ours as its output: wine's services started later inherit
 # the output of whoever started the server, and a test runner would wait for them to close it.

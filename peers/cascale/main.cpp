@@ -96,6 +96,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string feedName = argc > 1 ? peers::ArgToCp1250(argv[1]) : std::string("Plufeed.XML");
+    peers::Arguments args(argc, argv);
+    std::string feedName = args.Count() > 1 ? args.Texts()[1] : std::string("Plufeed.XML");
     return Run().Execute(feedName);
 }

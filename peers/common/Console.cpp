@@ -1,16 +1,12 @@
 #include "common/Console.h"
 
+#include "platform/CommandLine.h"
 #include "platform/Cp1250.h"
 
 namespace peers {
 
-std::string ArgToCp1250(const char* arg) {
-    std::string text = arg ? arg : "";
-#if defined(_WIN32)
-    return text;
-#else
-    return cp1250::IsValidUtf8(text) ? cp1250::FromUtf8(text) : text;
-#endif
+Arguments::Arguments(int argc, char** argv) : texts_(platform::CommandLineArguments(argc, argv)) {
+    for (auto& text : texts_) pointers_.push_back(text.data());
 }
 
 void PrintLine(std::FILE* stream, std::string_view cp1250Text) {

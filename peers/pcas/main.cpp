@@ -123,9 +123,10 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    peers::Arguments args(argc, argv);
+    if (args.Count() != 2) {
         peers::PrintLine(stderr, "PCas: wywołanie: PCas.exe <ścieżka pliku scale.cfg>"_pl);
         return 2;
     }
-    return Export(peers::ArgToCp1250(argv[1])).Run();
+    return Export(args.Texts()[1]).Run();
 }

@@ -24,7 +24,7 @@ extern "C" void OnSignal(int) {
 }
 
 int Serve(int port, const std::string& db, const std::string& portFile) {
-    peers::PluTable table(peers::ArgToCp1250(db.c_str()));
+    peers::PluTable table(db);
     std::string error;
     if (!table.Load(error)) {
         peers::PrintLine(stderr, "scalesim: " + error);
@@ -38,8 +38,7 @@ int Serve(int port, const std::string& db, const std::string& portFile) {
     }
     std::printf("%u\n", unsigned(bound));
     std::fflush(stdout);
-    if (!portFile.empty() &&
-        !platform::WriteFileReplacing(peers::ArgToCp1250(portFile.c_str()), std::to_string(bound) + "\n")) {
+    if (!portFile.empty() && !platform::WriteFileReplacing(portFile, std::to_string(bound) + "\n")) {
         peers::PrintLine(stderr, "scalesim: cannot write " + portFile);
         return 1;
     }
@@ -68,7 +67,7 @@ int Client(int port, const std::vector<std::string>& request, bool dump) {
         return 0;
     }
     std::string line;
-    for (const auto& word : request) line += (line.empty() ? "" : " ") + peers::ArgToCp1250(word.c_str());
+    for (const auto& word : request) line += (line.empty() ? "" : " ") + word;
     std::string reply;
     bool ok = client.Request(line, reply);
     peers::PrintLine(ok ? stdout : stderr, (ok ? "OK " : "ERR ") + reply);
@@ -99,7 +98,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 65535));
     send->add_option("request", request, "the request, e.g. CLEAR or DEL 12")->required();
 
-    CLI11_PARSE(app, argc, argv);
+    peers::Arguments args(argc, argv);
+    CLI11_PARSE(app, args.Count(), args.Values());
     if (*dump) return Client(clientPort, {}, true);
     if (*send) return Client(clientPort, request, false);
     return Serve(port, db, portFile);

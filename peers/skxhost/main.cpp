@@ -6,20 +6,17 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "DriverLibrary.h"
 #include "Host.h"
+#include "common/Console.h"
 #include "platform/Cp1250.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 
 namespace {
 
 using skxhost::Print;
-
-std::string Cp(const std::string& arg) {
-    return cp1250::IsValidUtf8(arg) ? cp1250::FromUtf8(arg) : arg;
-}
 
 std::string Column(const char* buffer) {
     return std::string(buffer, strnlen(buffer, kSkxTextBufferSize - 1));
@@ -75,11 +72,12 @@ int main(int argc, char** argv) {
     run->add_option("--arg", arg, "the operation argument");
     run->add_option("--text", text, "the text handed to the operation");
     run->add_flag("--refuse-result", refuse, "do not store the export result");
-    CLI11_PARSE(app, argc, argv);
+    peers::Arguments args(argc, argv);
+    CLI11_PARSE(app, args.Count(), args.Values());
 
     skxhost::DriverLibrary lib;
     std::string error;
-    if (!lib.Load(Cp(driver), error)) {
+    if (!lib.Load(driver, error)) {
         Print(stderr, "skxhost: " + error + "\n");
         return 2;
     }
@@ -87,9 +85,7 @@ int main(int argc, char** argv) {
 
     skxhost::HostSettings settings;
     // The driver hands the folder to PCas.exe, which runs elsewhere: give it the full path.
-    std::error_code ec;
-    auto full = std::filesystem::absolute(std::filesystem::u8path(workDir), ec).u8string();
-    settings.workDir = platform::JoinPath(ec ? Cp(workDir) : Cp(std::string(full.begin(), full.end())), "");
+    settings.workDir = platform::JoinPath(platform::FullPath(workDir), "");
     settings.scaleNo = scaleNo;
     settings.refuseResult = refuse;
     if (!skxhost::ReadParams(paramsFile, settings.params, error) ||
@@ -102,7 +98,7 @@ int main(int argc, char** argv) {
         Print(stderr, "skxhost: the library refused the registration\n");
         return 2;
     }
-    std::int32_t result = host.Run(1, session, Cp(text), op, arg);
+    std::int32_t result = host.Run(1, session, text, op, arg);
     host.Release();
     Print(stdout, "skxhost: wynik operacji " + std::to_string(op) + ": " + std::to_string(result) + "\n");
     return result;

@@ -4,6 +4,7 @@
 
 #include "platform/Cp1250.h"
 #include "platform/Files.h"
+#include "platform/System.h"
 
 namespace platform {
 
@@ -25,6 +26,11 @@ std::string FindFileIgnoringCase(const std::string& folder, const std::string& n
     }
     ::closedir(dir);
     return found;
+}
+
+std::string FullPath(const std::string& path) {
+    if (!path.empty() && path.front() == '/') return path;
+    return JoinPath(CurrentDirectory(), path);
 }
 
 } // namespace platform

@@ -8,7 +8,15 @@
 namespace platform {
 
 LibraryHandle LoadLibrary(const std::string& path) {
-    return reinterpret_cast<LibraryHandle>(::LoadLibraryW(win32::Wide(path).c_str()));
+    // A library that cannot be loaded is the caller's to report in its own words: the system's
+    // error box (a missing dependency, a damaged file) is kept away for this call.
+    DWORD oldMode = 0;
+    bool modeSet = ::SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldMode);
+    HMODULE module = ::LoadLibraryW(win32::Wide(path).c_str());
+    DWORD error = ::GetLastError();
+    if (modeSet) ::SetThreadErrorMode(oldMode, nullptr);
+    ::SetLastError(error);
+    return reinterpret_cast<LibraryHandle>(module);
 }
 
 void* LibrarySymbol(LibraryHandle library, const char* name) {

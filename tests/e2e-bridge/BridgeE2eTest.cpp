@@ -1,7 +1,9 @@
 // pondero as Subiekt starts it: a program folder holding pondero and the scale maker's programs,
-// a current folder holding the request, a scale simulator on 127.0.0.1. pondero runs offscreen;
-// the configuration and an unknown operation, which wait for a user, are ended by the test-only
-// switch PONDERO_TEST_CLOSE_AFTER_TIMER, which closes the window as its close box does.
+// a current folder holding the request, a scale simulator on 127.0.0.1; both folders carry
+// Polish letters, as on a shop's machine. The same cases run the Linux programs (pondero
+// offscreen) and the Windows ones (this test built for Windows, under wine). The configuration
+// and an unknown operation, which wait for a user, are ended by the test-only switch
+// --test-close-after-timer, which closes the window as its close box does.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/ScaleClient.h"
+#include "common/ScaleProtocol.h"
 #include "platform/Cp1250.h"
 #include "platform/Process.h"
 #include "platform/System.h"
@@ -22,6 +26,15 @@ namespace {
 using testing_support::ExpectedReport;
 
 const fs::path kBin = VX_INSTALL_BIN;
+#ifdef _WIN32
+const char* const kPondero = "pondero.exe";
+const char* const kCasPrtc = "CASPRTC.DLL";
+const char* const kScaleSim = "scalesim.exe";
+#else
+const char* const kPondero = "pondero";
+const char* const kCasPrtc = "libcasprtc.so";
+const char* const kScaleSim = "scalesim";
+#endif
 
 std::string Settings(int port, const std::string& ip = "127.0.0.1") {
     return "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n  <CAS-POLSKA WAGA=\"Waga 1\" MODEL=\"CL5000\" "
@@ -63,20 +76,28 @@ void WriteBytes(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
+// The Windows-1250 text the platform layer takes, from the path's own Unicode form.
 std::string Native(const fs::path& p) {
-    return cp1250::FromUtf8(p.string());
+    auto u8 = p.u8string();
+    return cp1250::FromUtf8(std::string(u8.begin(), u8.end()));
 }
 
 class BridgeE2e : public testing::Test {
 protected:
-    static void SetUpTestSuite() { setenv("QT_QPA_PLATFORM", "offscreen", 1); }
+#ifndef _WIN32
+    static void SetUpTestSuite() {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+#endif
 
     void SetUp() override {
-        for (const char* name : {"pondero", "CAScale.exe", "libcasprtc.so", "scalesim"})
+        for (const char* name : {kPondero, "CAScale.exe", kCasPrtc, kScaleSim})
             if (!fs::exists(kBin / name))
                 GTEST_SKIP() << (kBin / name) << " is not installed (cmake --install)";
-        for (const char* name : {"pondero", "CAScale.exe", "libcasprtc.so"})
-            fs::copy_file(kBin / name, program.Path() / name);
+        fs::create_directory(programDir);
+        fs::create_directory(currentDir);
+        for (const char* name : {kPondero, "CAScale.exe", kCasPrtc})
+            fs::copy_file(kBin / name, programDir / name);
     }
 
     void TearDown() override {
@@ -84,15 +105,13 @@ protected:
             scale->Kill();
             scale->Wait(5000);
         }
-        unsetenv("PONDERO_TEST_CLOSE_AFTER_TIMER");
     }
 
     // Starts the simulator on a free port and returns the port.
     int StartScale() {
-        fs::path portFile = current.Path() / "scale.port";
-        scale = platform::Process::Start(Native(kBin / "scalesim"),
-                                         {"--port", "0", "--port-file", Native(portFile)},
-                                         Native(current.Path()));
+        fs::path portFile = currentDir / "scale.port";
+        scale = platform::Process::Start(
+            Native(kBin / kScaleSim), {"--port", "0", "--port-file", Native(portFile)}, Native(currentDir));
         if (!scale) return 0;
         for (int i = 0; i < 500 && !fs::exists(portFile); ++i) platform::Sleep(10);
         return std::atoi(ReadBytes(portFile).c_str());
@@ -100,17 +119,20 @@ protected:
 
     // The simulator's PLU table, one record a line.
     std::string PluTable(int port) {
-        fs::path out = current.Path() / "dump.txt";
-        std::string command =
-            (kBin / "scalesim").string() + " dump --port " + std::to_string(port) + " > " + out.string();
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        return cp1250::FromUtf8(ReadBytes(out));
+        peers::ScaleClient client;
+        std::vector<peers::PluRecord> records;
+        std::string error, table;
+        EXPECT_TRUE(client.Connect("127.0.0.1", static_cast<std::uint16_t>(port), error)) << error;
+        EXPECT_TRUE(client.Dump(records, error)) << error;
+        for (const auto& r : records) table += peers::EncodeRecord(r) + "\n";
+        return table;
     }
 
     // Runs pondero from the program folder in the current folder; its exit code.
     int RunPondero(bool closeAfterTimer = false) {
-        if (closeAfterTimer) setenv("PONDERO_TEST_CLOSE_AFTER_TIMER", "1", 1);
-        auto p = platform::Process::Start(Native(program.Path() / "pondero"), {}, Native(current.Path()));
+        std::vector<std::string> args;
+        if (closeAfterTimer) args.push_back("--test-close-after-timer");
+        auto p = platform::Process::Start(Native(programDir / kPondero), args, Native(currentDir));
         if (!p) return -1;
         if (!p->Wait(60000)) {
             p->Kill();
@@ -121,19 +143,25 @@ protected:
         return p->ExitCode();
     }
 
-    std::string Plufeed() { return ReadBytes(program.Path() / "Plufeed.XML"); }
-    std::string RaportXml() { return ReadBytes(current.Path() / "Raport.xml"); }
+    std::string Plufeed() {
+        return ReadBytes(programDir / "Plufeed.XML");
+    }
+    std::string RaportXml() {
+        return ReadBytes(currentDir / "Raport.xml");
+    }
 
-    testing_support::TempDir program, current;
+    testing_support::TempDir temp;
+    const fs::path programDir = temp.Path() / u8"Subiekt GT waga Łódź";
+    const fs::path currentDir = temp.Path() / u8"bieżący źdźbło";
     std::unique_ptr<platform::Process> scale;
 };
 
 TEST_F(BridgeE2e, SendPutsTheGoodsOnTheScale) {
     int port = StartScale();
     ASSERT_GT(port, 0);
-    WriteBytes(current.Path() / "Prog_kom.cfg", Settings(port));
-    WriteBytes(current.Path() / "ster_uni.xml", Request("PrzesyłanieTowarów"_pl, kGoods));
-    WriteBytes(current.Path() / "Raport.xml", "old");
+    WriteBytes(currentDir / "Prog_kom.cfg", Settings(port));
+    WriteBytes(currentDir / "ster_uni.xml", Request("PrzesyłanieTowarów"_pl, kGoods));
+    WriteBytes(currentDir / "Raport.xml", "old");
     ASSERT_EQ(RunPondero(), 0);
     EXPECT_EQ(Plufeed(),
               Header(port, "WYSYLKA") +
@@ -151,12 +179,12 @@ TEST_F(BridgeE2e, SendPutsTheGoodsOnTheScale) {
 TEST_F(BridgeE2e, DeleteAllEmptiesTheScale) {
     int port = StartScale();
     ASSERT_GT(port, 0);
-    WriteBytes(current.Path() / "Prog_kom.cfg", Settings(port));
-    WriteBytes(current.Path() / "ster_uni.xml", Request("PrzesyłanieTowarów"_pl, kGoods));
+    WriteBytes(currentDir / "Prog_kom.cfg", Settings(port));
+    WriteBytes(currentDir / "ster_uni.xml", Request("PrzesyłanieTowarów"_pl, kGoods));
     ASSERT_EQ(RunPondero(), 0);
     ASSERT_NE(PluTable(port), "");
 
-    WriteBytes(current.Path() / "ster_uni.xml", Request("UsuwanieWszystkichTowarów"_pl, kGoods));
+    WriteBytes(currentDir / "ster_uni.xml", Request("UsuwanieWszystkichTowarów"_pl, kGoods));
     ASSERT_EQ(RunPondero(), 0);
     EXPECT_EQ(Plufeed(), Header(port, "KASOWANIE") +
                              "<Record PLUSTART=\"1\" PLUKONIEC=\"9999\" /> </DANE> </CAS_POLSKA>\r\n");
@@ -169,20 +197,20 @@ TEST_F(BridgeE2e, SendToAScaleThatIsDownReportsTheSendersError) {
     ASSERT_GT(port, 0);
     scale->Kill();
     scale->Wait(5000);
-    WriteBytes(current.Path() / "Prog_kom.cfg", Settings(port));
-    WriteBytes(current.Path() / "ster_uni.xml", Request("PrzesyłanieTowarów"_pl, kGoods));
+    WriteBytes(currentDir / "Prog_kom.cfg", Settings(port));
+    WriteBytes(currentDir / "ster_uni.xml", Request("PrzesyłanieTowarów"_pl, kGoods));
     ASSERT_EQ(RunPondero(), 0);
     std::string report = RaportXml();
     EXPECT_NE(report.find("<Typ>C</Typ>"), std::string::npos) << report;
     EXPECT_NE(report.find(std::string("Brak połączenia z wagą 127.0.0.1:"_pl)), std::string::npos) << report;
-    EXPECT_FALSE(fs::exists(program.Path() / "Cascale.err"));
+    EXPECT_FALSE(fs::exists(programDir / "Cascale.err"));
 }
 
 TEST_F(BridgeE2e, ConnectionTestWithTheScaleUpAndDown) {
     int port = StartScale();
     ASSERT_GT(port, 0);
-    WriteBytes(current.Path() / "Prog_kom.cfg", Settings(port));
-    WriteBytes(current.Path() / "ster_uni.xml", Request("SprawdzeniePołączenia"_pl));
+    WriteBytes(currentDir / "Prog_kom.cfg", Settings(port));
+    WriteBytes(currentDir / "ster_uni.xml", Request("SprawdzeniePołączenia"_pl));
     ASSERT_EQ(RunPondero(), 0);
     EXPECT_EQ(RaportXml(), ExpectedReport("OK"));
 
@@ -194,27 +222,40 @@ TEST_F(BridgeE2e, ConnectionTestWithTheScaleUpAndDown) {
 }
 
 TEST_F(BridgeE2e, ConfigurationLeftThroughTheCloseBoxChangesNothing) {
-    WriteBytes(current.Path() / "Prog_kom.cfg", Settings(20304));
-    WriteBytes(current.Path() / "ster_uni.xml", Request("Konfiguracja"));
-    WriteBytes(current.Path() / "Raport.xml", "old");
+    WriteBytes(currentDir / "Prog_kom.cfg", Settings(20304));
+    WriteBytes(currentDir / "ster_uni.xml", Request("Konfiguracja"));
+    WriteBytes(currentDir / "Raport.xml", "old");
     ASSERT_EQ(RunPondero(true), 0);
     EXPECT_EQ(RaportXml(), "old");
-    EXPECT_EQ(ReadBytes(current.Path() / "Prog_kom.cfg"), Settings(20304));
-    EXPECT_FALSE(fs::exists(program.Path() / "Plufeed.XML"));
+    EXPECT_EQ(ReadBytes(currentDir / "Prog_kom.cfg"), Settings(20304));
+    EXPECT_FALSE(fs::exists(programDir / "Plufeed.XML"));
 }
 
 TEST_F(BridgeE2e, UnknownOperationDoesNothing) {
-    WriteBytes(current.Path() / "Prog_kom.cfg", Settings(20304));
-    WriteBytes(current.Path() / "ster_uni.xml", Request("PRZESYŁANIETOWARÓW"_pl, kGoods));
+    WriteBytes(currentDir / "Prog_kom.cfg", Settings(20304));
+    WriteBytes(currentDir / "ster_uni.xml", Request("PRZESYŁANIETOWARÓW"_pl, kGoods));
     ASSERT_EQ(RunPondero(true), 0);
-    EXPECT_FALSE(fs::exists(current.Path() / "Raport.xml"));
-    EXPECT_FALSE(fs::exists(program.Path() / "Plufeed.XML"));
+    EXPECT_FALSE(fs::exists(currentDir / "Raport.xml"));
+    EXPECT_FALSE(fs::exists(programDir / "Plufeed.XML"));
+}
+
+// The connection library is loaded only when a connection is tested: without it the program
+// still starts (no loader error from the system) and a send works.
+TEST_F(BridgeE2e, SendWithoutTheConnectionLibraryWorks) {
+    fs::remove(programDir / kCasPrtc);
+    int port = StartScale();
+    ASSERT_GT(port, 0);
+    WriteBytes(currentDir / "Prog_kom.cfg", Settings(port));
+    WriteBytes(currentDir / "ster_uni.xml", Request("PrzesyłanieTowarów"_pl, kGoods));
+    ASSERT_EQ(RunPondero(), 0);
+    EXPECT_EQ(RaportXml(), ExpectedReport("OK"));
+    EXPECT_NE(PluTable(port), "");
 }
 
 TEST_F(BridgeE2e, SendWithoutTheSendingProgramReportsIt) {
-    fs::remove(program.Path() / "CAScale.exe");
-    WriteBytes(current.Path() / "Prog_kom.cfg", Settings(20304));
-    WriteBytes(current.Path() / "ster_uni.xml", Request("PrzesyłanieTowarów"_pl, kGoods));
+    fs::remove(programDir / "CAScale.exe");
+    WriteBytes(currentDir / "Prog_kom.cfg", Settings(20304));
+    WriteBytes(currentDir / "ster_uni.xml", Request("PrzesyłanieTowarów"_pl, kGoods));
     ASSERT_EQ(RunPondero(), 0);
     EXPECT_NE(RaportXml().find(std::string("Nie można uruchomić programu CAScale.exe"_pl)),
               std::string::npos);

@@ -1,20 +1,41 @@
 #!/usr/bin/env bash
 # End-to-end: the installed skxhost plays the SKX host for the installed driver library, which
-# starts the installed PCas.exe stand-in against scalesim on 127.0.0.1.
-#   e2e-driver.sh PREFIX CASE
-# Exit 77 (skipped) when a program of the flow is not installed.
+# starts the installed PCas.exe stand-in against scalesim on 127.0.0.1. Folders carry Polish
+# letters, as on a shop's machine.
+#   e2e-driver.sh PREFIX CASE [windows]
+# With "windows" the installed Windows programs run under wine (wine-env.sh sourced before) and
+# get Windows paths. Exit 77 (skipped) when a program of the flow is not installed.
 set -uo pipefail
 prefix=$1
 case_name=$2
-lib=$prefix/lib/libvxlumo.so
-for f in "$lib" "$prefix/bin/skxhost" "$prefix/bin/PCas.exe" "$prefix/bin/scalesim"; do
+windows=${3:-}
+if [[ -n "$windows" ]]; then
+    lib=$prefix/bin/vxlumo.dll
+    exe=.exe
+else
+    lib=$prefix/lib/libvxlumo.so
+    exe=
+fi
+for f in "$lib" "$prefix/bin/skxhost$exe" "$prefix/bin/PCas.exe" "$prefix/bin/scalesim$exe"; do
     [[ -e "$f" ]] || { echo "e2e-driver: $f is not installed"; exit 77; }
 done
+
+# A path as the programs see it: wine's drive Z: is the root folder.
+native() { if [[ -n "$windows" ]]; then printf 'Z:%s' "${1//\//\\}"; else printf '%s' "$1"; fi; }
+# Runs a program; the Windows ones write Windows-1250 to the terminal (skxhost writes UTF-8).
+program() {
+    if [[ -n "$windows" ]]; then /usr/lib/wine/wine64 "$@"; else "$@"; fi
+}
+terminal_text() { if [[ -n "$windows" ]]; then iconv -f CP1250 -t UTF-8; else cat; fi; }
 
 tmp=$(mktemp -d)
 scalesim_pid=
 cleanup() {
-    [[ -n "$scalesim_pid" ]] && kill "$scalesim_pid" 2>/dev/null && wait "$scalesim_pid" 2>/dev/null
+    if [[ -n "$scalesim_pid" ]]; then
+        [[ -n "${port:-}" && "$port" != 1 ]] && program "$drv/scalesim$exe" send --port "$port" SHUTDOWN >/dev/null 2>&1
+        kill "$scalesim_pid" 2>/dev/null
+        wait "$scalesim_pid" 2>/dev/null
+    fi
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -24,13 +45,14 @@ expect_line() { grep -qxF -- "$1" "$tmp/out" || fail "no line: $1"; }
 expect_no_line() { ! grep -qF -- "$1" "$tmp/out" || fail "unexpected: $1"; }
 
 # A driver folder of its own, holding the scale maker's program and the scale simulator.
-drv="$tmp/sterownik CAS"
-work=$tmp/wymiana
+drv="$tmp/sterownik wagi Łódź"
+work="$tmp/wymiana źdźbeł"
 mkdir -p "$drv" "$work"
-cp "$prefix/bin/PCas.exe" "$prefix/bin/scalesim" "$drv/"
+cp "$prefix/bin/PCas.exe" "$prefix/bin/scalesim$exe" "$drv/"
 
 start_scale() {
-    "$drv/scalesim" --port 0 --db "$tmp/plu.db" --port-file "$tmp/port" >/dev/null 2>"$tmp/scalesim.err" &
+    program "$drv/scalesim$exe" --port 0 --db "$(native "$tmp/plu.db")" --port-file "$(native "$tmp/port")" \
+        >/dev/null 2>"$tmp/scalesim.err" &
     scalesim_pid=$!
     for _ in $(seq 1 200); do [[ -s "$tmp/port" ]] && break; sleep 0.05; done
     [[ -s "$tmp/port" ]] || fail "scalesim did not start: $(cat "$tmp/scalesim.err")"
@@ -38,8 +60,8 @@ start_scale() {
 }
 port=1
 
-write_params() {  # driver folder
-    cat >"$tmp/params.txt" <<PARAMS
+write_params() {  # driver folder; the host keeps its parameters in Windows-1250
+    iconv -f UTF-8 -t CP1250 >"$tmp/params.txt" <<PARAMS
 VxLumoCasScaleType=CL5000
 VxLumoMedium=1
 VxLumoIPAddress=127.0.0.1
@@ -52,7 +74,7 @@ VxLumoBarcodeMin=1
 VxLumoBarcodeMax=999
 VxLumoPrefix=29
 VxLumoSubgroup=0
-VxLumoDriverDir=$1
+VxLumoDriverDir=$(native "$1")
 RodzajTransmisji=3
 PARAMS
 }
@@ -65,8 +87,12 @@ write_kasa_exp() {  # the host writes its export file in Windows-1250
         iconv -f UTF-8 -t CP1250 >"$work/kasa.exp"
 }
 
-host() {  # skxhost run with the common arguments and any more
-    "$prefix/bin/skxhost" run --driver "$lib" --workdir "$work" --params "$tmp/params.txt" "$@" >"$tmp/out" 2>&1
+host() {  # skxhost run with the common arguments and any more; its lines without the CR of Windows
+    program "$prefix/bin/skxhost$exe" run --driver "$(native "$lib")" --workdir "$(native "$work")" \
+        --params "$(native "$tmp/params.txt")" "$@" >"$tmp/out" 2>&1
+    local rc=$?
+    sed -i 's/\r$//' "$tmp/out"
+    return $rc
 }
 
 started='+ 0 | Uruchamianie programu komunikacyjnego | OK'
@@ -79,7 +105,7 @@ export)
     write_params "$drv"
     write_kasa_exp
     printf '28????\r\n' >"$tmp/list.txt"
-    host --list "$tmp/list.txt" --scale-no 2 || fail "skxhost returned $?"
+    host --list "$(native "$tmp/list.txt")" --scale-no 2 || fail "skxhost returned $?"
     expect_line "$started"
     expect_line "$ended"
     grep -q 'BCD_FORMAT;28WWWW' "$work/scale.cfg" || fail "scale.cfg lacks the barcode format"
@@ -87,10 +113,25 @@ export)
     db=$work/skxhost-wyniki.txt
     [[ -s "$db" ]] || fail "the host's database holds no result"
     for plu in 1 2 3; do grep -q "^PLU;$plu;" "$db" || fail "the result lacks PLU $plu"; done
-    "$drv/scalesim" dump --port "$port" >"$tmp/plu.txt" || fail "scalesim dump failed"
+    program "$drv/scalesim$exe" dump --port "$port" | terminal_text | tr -d '\r' >"$tmp/plu.txt" ||
+        fail "scalesim dump failed"
     grep -q 'Jabłka Ligol' "$tmp/plu.txt" || fail "the scale lacks the apples: $(cat "$tmp/plu.txt")"
     grep -q 'Żółty ser gouda' "$tmp/plu.txt" || fail "the scale lacks the cheese"
     grep -q 'Śliwki węgierki' "$tmp/plu.txt" || fail "the scale lacks the plums"
+    ;;
+scale-down)
+    start_scale
+    program "$drv/scalesim$exe" send --port "$port" SHUTDOWN >/dev/null 2>&1
+    wait "$scalesim_pid" 2>/dev/null
+    scalesim_pid=
+    write_params "$drv"
+    write_kasa_exp
+    host || fail "skxhost returned $?"
+    expect_line "$started"
+    expect_line "$ended"
+    iconv -f CP1250 -t UTF-8 "$work/PCas.log" | grep -q "Brak połączenia z wagą 127.0.0.1:$port" ||
+        fail "PCas.log lacks the unreachable scale: $(cat "$work/PCas.log" 2>&1)"
+    ! grep -q '^PLU;' "$work/skxhost-wyniki.txt" 2>/dev/null || fail "goods reported sent to a scale that is down"
     ;;
 pcas-missing)
     mkdir -p "$tmp/pusty"
@@ -98,14 +139,15 @@ pcas-missing)
     write_kasa_exp
     host || fail "skxhost returned $?"
     expect_line "$header"
-    expect_line "+ 2 | Brak sterownika: $tmp/pusty/PCas.exe"
+    expect_line "+ 2 | Brak sterownika: $(native "$tmp/pusty/PCas.exe")"
     [[ ! -e "$work/scale.cfg" ]] || fail "scale.cfg was written"
     ;;
 workdir-not-writable)
     write_params "$drv"
     : >"$tmp/plik"
-    "$prefix/bin/skxhost" run --driver "$lib" --workdir "$tmp/plik/wymiana" --params "$tmp/params.txt" \
-        >"$tmp/out" 2>&1 || fail "skxhost returned $?"
+    program "$prefix/bin/skxhost$exe" run --driver "$(native "$lib")" --workdir "$(native "$tmp/plik/wymiana")" \
+        --params "$(native "$tmp/params.txt")" >"$tmp/out" 2>&1 || fail "skxhost returned $?"
+    sed -i 's/\r$//' "$tmp/out"
     expect_line "$header"
     expect_no_line "Uruchamianie"
     ;;

@@ -11,7 +11,8 @@ endfunction()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --component vxlumo --prefix ${prefix})
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --component driver --prefix ${prefix})
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --component devel --prefix ${prefix})
 
 # Every installed header on its own line of one source: each must compile from the tree alone.
 file(GLOB_RECURSE headers RELATIVE ${prefix}/include/vxlumo ${prefix}/include/vxlumo/*.h)

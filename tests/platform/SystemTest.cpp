@@ -2,6 +2,9 @@
 
 #include <thread>
 
+#include "platform/CommandLine.h"
+#include "platform/Cp1250.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/Library.h"
 #include "platform/Locale.h"
@@ -68,13 +71,34 @@ TEST(System, OemConversionKeepsPlainText) {
     EXPECT_EQ(OemToAnsi("Abc 123;"), "Abc 123;");
 }
 
-#ifndef _WIN32
-// On Windows the OEM code page is the user's; here it is the Polish one, code page 852.
+// On Windows the OEM code page is the user's: the Windows tests run wine as a Polish Windows, so
+// it is code page 852 there as it is here.
 TEST(System, OemConversionOfPolishLetters) {
     std::string ansi = "\xA5\xB9\xA3\xB3\x8C\x9C"; // Ą ą Ł ł Ś ś
     std::string oem = AnsiToOem(ansi);
     EXPECT_EQ(oem, "\xA4\xA5\x9D\x88\x97\x98");
     EXPECT_EQ(OemToAnsi(oem), ansi);
+}
+
+TEST(System, FullPathTakesRelativePathsFromTheCurrentFolder) {
+    testing_support::TempDir dir;
+    std::string saved = CurrentDirectory();
+    ASSERT_TRUE(SetCurrentDirectory(dir.Cp1250()));
+    std::string here = CurrentDirectory();
+    std::string relative = FullPath("wymiana \xBF\xF3\xB3\xE6"); // "wymiana żółć", need not exist
+    std::string absolute = FullPath(here);
+    ASSERT_TRUE(SetCurrentDirectory(saved));
+    EXPECT_EQ(relative, JoinPath(here, "wymiana \xBF\xF3\xB3\xE6"));
+    EXPECT_EQ(absolute, here);
+}
+
+#ifndef _WIN32
+// Windows reads the arguments from the system as Unicode; POSIX converts what it is given.
+TEST(System, CommandLineArgumentsBecomeWindows1250) {
+    std::string program = "skxhost", polish = "/tmp/Łódź", notUtf8 = "\xB3";
+    char* argv[] = {program.data(), polish.data(), notUtf8.data()};
+    EXPECT_EQ(CommandLineArguments(3, argv),
+              (std::vector<std::string>{"skxhost", std::string("/tmp/Łódź"_pl), "\xB3"}));
 }
 #endif
 

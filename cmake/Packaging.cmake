@@ -1,0 +1,54 @@
+# What a shop installs, made by CPack from a Windows build (`cpack` in the build folder):
+#   vxlumo-<version>-<arch>-sklep.zip  pondero.exe, vxlumo.dll and README-Windows.txt, stripped
+#   vxlumo-<version>-<arch>-debug.zip  their debug information (*.debug) for crash analysis
+#   vxlumo-<version>-<arch>.exe        the NSIS installer of the shop's files: Polish, each
+#                                      program into a folder the user chooses, an uninstaller
+# Components: pondero, driver, docs (the shop's), debug; devel and peers are never packed.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(VX_PACKAGE_ARCH win64)
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    set(CPACK_VX_NSIS_TARGET amd64-unicode)
+else()
+    set(VX_PACKAGE_ARCH win32)
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES")
+    set(CPACK_VX_NSIS_TARGET x86-unicode)
+endif()
+
+# The README is written as UTF-8 here and shipped in Windows-1250 with CR LF line ends.
+find_program(VX_ICONV iconv REQUIRED)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/README-Windows.txt
+    ${PROJECT_BINARY_DIR}/packaging/README-Windows-utf8.txt @ONLY NEWLINE_STYLE CRLF)
+execute_process(COMMAND ${VX_ICONV} -f UTF-8 -t CP1250 ${PROJECT_BINARY_DIR}/packaging/README-Windows-utf8.txt
+    OUTPUT_FILE ${PROJECT_BINARY_DIR}/packaging/README-Windows.txt
+    COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/README-Windows.txt DESTINATION . COMPONENT docs)
+
+set(CPACK_PACKAGE_NAME vxlumo)
+set(CPACK_PACKAGE_VENDOR vxlumo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Wagi CAS dla systemów SKX i Subiekt")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "vxlumo")
+set(CPACK_SYSTEM_NAME ${VX_PACKAGE_ARCH})
+# Kept apart as well: include(CPack) leaves the source package's name in CPACK_PACKAGE_FILE_NAME.
+set(VX_PACKAGE_FILE_NAME vxlumo-${PROJECT_VERSION}-${VX_PACKAGE_ARCH})
+set(VX_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
+set(CPACK_PACKAGE_FILE_NAME ${VX_PACKAGE_FILE_NAME})
+set(CPACK_PACKAGE_DIRECTORY ${VX_PACKAGE_DIRECTORY})
+set(CPACK_GENERATOR ZIP NSIS)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_COMPONENTS_ALL pondero driver docs debug)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
+set(CPACK_NSIS_PACKAGE_NAME "vxlumo ${PROJECT_VERSION} (${VX_PACKAGE_ARCH})")
+set(CPACK_NSIS_DISPLAY_NAME "vxlumo ${PROJECT_VERSION} - wagi CAS")
+# Our own installer script (packaging/NSIS.template.in) and the per-generator component choice.
+set(CPACK_MODULE_PATH ${PROJECT_SOURCE_DIR}/packaging)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/CPackProject.cmake)
+
+include(CPack)
+cpack_add_component_group(sklep DISPLAY_NAME "Pliki dla sklepu")
+cpack_add_component_group(debug DISPLAY_NAME "Informacje dla debugera")
+cpack_add_component(pondero DISPLAY_NAME "pondero.exe" GROUP sklep)
+cpack_add_component(driver DISPLAY_NAME "vxlumo.dll" GROUP sklep)
+cpack_add_component(docs DISPLAY_NAME "README-Windows.txt" GROUP sklep)
+cpack_add_component(debug DISPLAY_NAME "Pliki .debug" GROUP debug)

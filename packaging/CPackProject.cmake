@@ -1,0 +1,4 @@
+# Read by cpack for each generator: the installer carries the shop's files only.
+if(CPACK_GENERATOR STREQUAL "NSIS")
+    set(CPACK_COMPONENTS_ALL pondero driver docs)
+endif()
