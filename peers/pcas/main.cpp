@@ -5,8 +5,8 @@
 // for REPLACE empties the scale and sends everything. Each goods that reached the scale is marked
 // and reported in the export result. Messages go to the terminal and to PCas.log beside scale.cfg.
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 

@@ -235,12 +235,16 @@ TEST(KSImpBuf, PacesTheGoodsSectionThroughThePlatformSleep) {
     buf.Save(dir.File("s.imp"), false);
     std::uint32_t took = platform::TickCount() - start;
     platform::SetSleepHook(previous);
-    // Pauses come only once the first 0.1 s has measured a batch, each of 20 ms.
-    if (took > 150) {
-        EXPECT_GT(g_pauses, 0);
+    // Pauses come only once the first 0.1 s has measured a batch, one of 20 ms after every batch
+    // that follows: none in a quick write, some in a write of several batches.
+    if (g_pauses > 0) {
         EXPECT_EQ(g_pauseMs, 20u);
-    } else {
+    }
+    if (took < 100) {
         EXPECT_EQ(g_pauses, 0);
+    }
+    if (took >= 300) {
+        EXPECT_GT(g_pauses, 0);
     }
 }
 

@@ -68,7 +68,8 @@ TEST_F(PCas, ComparesWithTheScaleAndReportsEachGoodsThatReachedIt) {
     dir_.Write("kasa.exp", "# lista\r\n[TOWARY]\r\n" +
                                Goods(1, 71, "2000011", std::string("SER ŻÓŁTY"_pl), "4.20", "DOD", 'T', 3) +
                                Goods(2, 72, "2000022", "MLEKO", "2.994", "DOD") +
-                               Goods(3, 73, "", "CHLEB", "3", "CEN") + Goods(4, 74, "4", "STARY", "1", "USU") +
+                               Goods(3, 73, "", "CHLEB", "3", "CEN") +
+                               Goods(4, 74, "4", "STARY", "1", "USU") +
                                Goods(5, 76, "5", "USUNIETY", "1", "USU") + // not on the scale: nothing to do
                                Goods(0, 75, "", "BEZ NUMERU", "1", "DOD") + "VAT;23\r\n");
     ASSERT_EQ(Run(), 0) << Log();
@@ -133,17 +134,16 @@ TEST_P(PCasBadInput, StopsBeforeSendingAnything) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PCasBadInput,
-    ::testing::Values(
-        BadInput{"UnknownStatus", "EXPORT_KIND;ACTUAL\r\n",
-                 Goods(1, 1, "", "SER", "1", "DOD") + Goods(2, 1, "", "MLEKO", "1", "usu"),
-                 std::string("Nieprawidłowy format pliku eksportowego"_pl)},
-        BadInput{"PluNotANumber", "EXPORT_KIND;ACTUAL\r\n",
-                 "PLU;x1;1;;SER;1;0;0;0;1;1;F;3;F;F;F;0;;2;DOD\r\n",
-                 "'x1' is not a valid integer value"},
-        BadInput{"SerialMedium", "MEDIUM;RS232\r\n", Goods(1, 1, "", "SER", "1", "DOD"),
-                 std::string("Nieobsługiwane medium: RS232"_pl)},
-        BadInput{"BadPort", "IP_PORT;0\r\n", Goods(1, 1, "", "SER", "1", "DOD"),
-                 std::string("Nieprawidłowa wartość IP_PORT w pliku scale.cfg: 0"_pl)}),
+    ::testing::Values(BadInput{"UnknownStatus", "EXPORT_KIND;ACTUAL\r\n",
+                               Goods(1, 1, "", "SER", "1", "DOD") + Goods(2, 1, "", "MLEKO", "1", "usu"),
+                               std::string("Nieprawidłowy format pliku eksportowego"_pl)},
+                      BadInput{"PluNotANumber", "EXPORT_KIND;ACTUAL\r\n",
+                               "PLU;x1;1;;SER;1;0;0;0;1;1;F;3;F;F;F;0;;2;DOD\r\n",
+                               "'x1' is not a valid integer value"},
+                      BadInput{"SerialMedium", "MEDIUM;RS232\r\n", Goods(1, 1, "", "SER", "1", "DOD"),
+                               std::string("Nieobsługiwane medium: RS232"_pl)},
+                      BadInput{"BadPort", "IP_PORT;0\r\n", Goods(1, 1, "", "SER", "1", "DOD"),
+                               std::string("Nieprawidłowa wartość IP_PORT w pliku scale.cfg: 0"_pl)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PCas, ReportsAMissingConfigFile) {
