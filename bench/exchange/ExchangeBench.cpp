@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -27,6 +28,11 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// Processor time of this process: on a machine shared with other work the wall clock overstates.
+double CpuSeconds(std::clock_t from) {
+    return static_cast<double>(std::clock() - from) / CLOCKS_PER_SEC;
 }
 
 // The barcodes of n goods in one of four orders.
@@ -109,16 +115,20 @@ int P1(int n) {
     std::printf("P1: %d goods, best of 3 runs each\n", n);
     for (const std::string order : {"random", "sorted", "reversed", "organ-pipe"}) {
         std::string path = MakeExportFile(dir, order, n);
-        double plain = 1e9, read = 1e9;
+        double plain = 1e9, read = 1e9, plainCpu = 1e9, readCpu = 1e9;
         for (int run = 0; run < 3; ++run) {
             auto t = Clock::now();
+            std::clock_t c = std::clock();
             volatile std::size_t fields = PlainLoop(path);
             (void)fields;
             plain = std::min(plain, Seconds(t));
+            plainCpu = std::min(plainCpu, CpuSeconds(c));
             KSExpBuf buf;
             t = Clock::now();
+            c = std::clock();
             buf.ReadFromFile(path, true, 2);
             read = std::min(read, Seconds(t));
+            readCpu = std::min(readCpu, CpuSeconds(c));
             if (buf.CountTowary() != n || buf.FindRec(std::to_string(2000000000000LL), n) < 0) {
                 std::printf("wrong result\n");
                 return 1;
@@ -164,11 +174,12 @@ int P2(int n) {
         buf.AddInPlu(std::to_string(code), std::to_string(k));
     }
     auto t = Clock::now();
+    std::clock_t c = std::clock();
     buf.ComparePLUSets(true);
-    double s = Seconds(t);
-    std::printf("P2: ComparePLUSets of %d host goods against %d device codes: %.3f s (%d goods after, %d to "
-                "delete)\n",
-                n, n, s, buf.CountTowary(), buf.IloscUSU);
+    double s = Seconds(t), cpu = CpuSeconds(c);
+    std::printf("P2: ComparePLUSets of %d host goods against %d device codes: %.3f s wall, %.3f s cpu "
+                "(%d goods after, %d to delete)\n",
+                n, n, s, cpu, buf.CountTowary(), buf.IloscUSU);
     return 0;
 }
 
