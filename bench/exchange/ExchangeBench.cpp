@@ -134,8 +134,9 @@ int P1(int n) {
                 return 1;
             }
         }
-        std::printf("  %-10s plain loop %7.3f s   ReadFromFile+sort %7.3f s   ratio %5.2f\n", order.c_str(),
-                    plain, read, read / plain);
+        std::printf("  %-10s wall: plain loop %6.3f s, ReadFromFile+sort %6.3f s, ratio %5.2f;"
+                    "  cpu: %6.3f s, %6.3f s, ratio %5.2f\n",
+                    order.c_str(), plain, read, read / plain, plainCpu, readCpu, readCpu / plainCpu);
     }
     fs::remove_all(dir);
     return 0;
