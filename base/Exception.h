@@ -41,6 +41,8 @@ VX_SIMPLE_EXCEPTION(EConvertError, Exception);
 VX_SIMPLE_EXCEPTION(EOutOfMemory, Exception);
 VX_SIMPLE_EXCEPTION(EInOutError, Exception);
 VX_SIMPLE_EXCEPTION(EListError, Exception);
+// An index outside a text or an array.
+VX_SIMPLE_EXCEPTION(ERangeError, Exception);
 VX_SIMPLE_EXCEPTION(EExternal, Exception);
 VX_SIMPLE_EXCEPTION(EAccessViolation, EExternal);
 // Errors of the text input mask and of the registry, as the platform's classes call them.

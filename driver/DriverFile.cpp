@@ -25,6 +25,41 @@ bool DriverFile::ReadLine(std::string& line) {
     return file_->ReadLine(line, "\r\n");
 }
 
+std::string DriverFile::ReadAll() {
+    std::string text;
+    char block[65536];
+    for (;;) {
+        std::int64_t n = file_->Read(block, sizeof block);
+        if (n <= 0) break;
+        text.append(block, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+void DriverFile::SplitLines(const std::string& text, const std::function<void(std::string_view)>& line) {
+    // A line ends at CR, LF or a zero byte; the line end then takes each of the other two once.
+    auto kind = [](char c) { return c == '\r' ? 0 : c == '\n' ? 1 : c == '\0' ? 2 : -1; };
+    std::size_t at = 0;
+    const std::size_t size = text.size();
+    while (at < size) {
+        std::size_t end = at;
+        while (end < size && kind(text[end]) < 0) ++end;
+        if (end == size) {
+            line(std::string_view(text).substr(at, end - at));
+            return;
+        }
+        bool taken[3] = {};
+        taken[kind(text[end])] = true;
+        std::size_t next = end + 1;
+        while (next < size && kind(text[next]) >= 0 && !taken[kind(text[next])])
+            taken[kind(text[next++])] = true;
+        // An empty line whose end reaches the end of the file is not a line.
+        if (next == size && end == at) return;
+        line(std::string_view(text).substr(at, end - at));
+        at = next;
+    }
+}
+
 void DriverFile::Close() {
     file_->Close();
 }

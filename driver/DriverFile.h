@@ -1,8 +1,10 @@
 #pragma once
 // The driver tools' way of using the library's file class: a file opened for reading, for a
 // fresh write or for appending, closed when it goes. Failures are the file class's EMFileError.
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class TMFile;
 
@@ -17,6 +19,10 @@ public:
     void Write(const std::string& bytes);
     // One line without its line end (CR, LF or CR LF); false at the end of the file.
     bool ReadLine(std::string& line);
+    // The rest of the file's bytes.
+    std::string ReadAll();
+    // The lines of a text as ReadLine would return them one by one.
+    static void SplitLines(const std::string& text, const std::function<void(std::string_view)>& line);
     void Close();
 
     // The current local time as the debug log and the archive headers write it.

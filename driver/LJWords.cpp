@@ -8,16 +8,17 @@ int TLJWords::Split(const std::string& line) {
     pastEnd = false;
     words->Clear();
     spare->Clear();
-    std::string rest = line;
-    while (!rest.empty()) {
+    // Fields are taken by position: cutting them off the front would move the rest each time.
+    std::size_t from = 0;
+    while (from < line.size()) {
         // An empty separator is found nowhere: the whole rest is the last field.
-        std::size_t at = separator.empty() ? std::string::npos : rest.find(separator);
+        std::size_t at = separator.empty() ? std::string::npos : line.find(separator, from);
         if (at == std::string::npos) {
-            words->Add(rest);
+            words->Add(std::string_view(line).substr(from));
             break;
         }
-        words->Add(rest.substr(0, at));
-        rest.erase(0, at + 1);
+        words->Add(std::string_view(line).substr(from, at - from));
+        from = at + 1;
     }
     return words->Count();
 }

@@ -60,8 +60,17 @@ void TLTools::ArchiveFile(const std::string& sourceFile, const std::string& arch
         }
     }
     if (!note.empty()) archive.Write(note + "\r\n");
-    std::string line;
-    while (source.ReadLine(line)) archive.Write(line + "\r\n");
+    // The copy is made in memory and written in large blocks: export files run to many megabytes.
+    std::string copy;
+    DriverFile::SplitLines(source.ReadAll(), [&](std::string_view line) {
+        copy.append(line);
+        copy += "\r\n";
+        if (copy.size() >= 1 << 20) {
+            archive.Write(copy);
+            copy.clear();
+        }
+    });
+    archive.Write(copy);
     archive.Close();
     source.Close();
 }

@@ -19,6 +19,11 @@ VXLUMO_API std::string ExecutableDirectory();
 VXLUMO_API std::string ModuleDirectory();
 
 VXLUMO_API void Sleep(std::uint32_t milliseconds);
+// While a hook is set, Sleep calls it instead of pausing: tests and benchmarks count the pauses
+// that pacing code makes without waiting for them. Returns the hook it replaces.
+using SleepHook = void (*)(std::uint32_t milliseconds);
+VXLUMO_API SleepHook SetSleepHook(SleepHook hook);
+VXLUMO_API SleepHook CurrentSleepHook();
 VXLUMO_API std::uint32_t TickCount(); // milliseconds, monotonic
 
 struct LocalDateTime {

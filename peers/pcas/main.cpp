@@ -1,20 +1,30 @@
-// PCas.exe stand-in: started by the scale driver with the path of scale.cfg. Sends the goods of
-// the export file to the scale (DOD, AKT and CEN add or update a PLU, USU deletes it; REPLACE
-// empties the scale first) and writes the export result with one "PLU;" line per goods that
-// reached the scale. Messages go to the terminal and to PCas.log beside scale.cfg.
+// PCas.exe stand-in: started by the scale driver with the path of scale.cfg. Written as a driver
+// writer would write it, on the library's exchange classes: reads the export file with
+// KSExpBuf; for an ACTUAL export compares the goods with the codes the scale holds (goods the
+// host does not list are deleted, goods both hold are updated, goods the scale lacks are added);
+// for REPLACE empties the scale and sends everything. Each goods that reached the scale is marked
+// and reported in the export result. Messages go to the terminal and to PCas.log beside scale.cfg.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "base/Exception.h"
 #include "common/Console.h"
 #include "common/ScaleClient.h"
-#include "pcas/KasaExp.h"
+#include "exchange/KSExpBuf.h"
 #include "pcas/ScaleCfg.h"
 #include "platform/Cp1250.h"
 #include "platform/Files.h"
 
 namespace {
+
+// The scale's own PLU number rides in plu_rec of the goods the scale holds.
+class ScaleExpBuf : public KSExpBuf {
+public:
+    void DodInfo2TowRec(const std::string& dodinfo, KSTowRec* rec) override { rec->plu_rec = dodinfo; }
+};
 
 class Export {
 public:
@@ -29,13 +39,21 @@ public:
         if (!peers::ReadScaleCfg(text, peers::FolderOf(cfgPath_), cfg, error)) return Fail(error);
 
         // The old result must never stand for this run: it is emptied before anything else.
-        wynikPath_ = cfg.wynikExp;
-        if (!WriteResult()) return Fail(std::string("Nie można zapisać pliku wyniku "_pl) + wynikPath_);
+        if (!platform::WriteWholeFile(cfg.wynikExp, ""))
+            return Fail(std::string("Nie można zapisać pliku wyniku "_pl) + cfg.wynikExp);
+        try {
+            return Send(cfg);
+        } catch (const Exception& e) {
+            return Fail(e.Message());
+        }
+    }
 
-        if (!platform::ReadWholeFile(cfg.kasaExp, text))
-            return Fail(std::string("Nie można odczytać pliku eksportu "_pl) + cfg.kasaExp);
-        std::vector<peers::ExportGoods> goods;
-        if (!peers::ReadKasaExp(text, goods, error)) return Fail(error);
+private:
+    int Send(const peers::ScaleCfg& cfg) {
+        std::string error;
+        ScaleExpBuf buf;
+        // The whole file is read before the scale is contacted: a malformed file sends nothing.
+        buf.ReadFromFile(cfg.kasaExp, true, cfg.replace ? 2 : 3);
 
         std::string scale = cfg.ipAddress + ":" + std::to_string(cfg.ipPort);
         peers::ScaleClient client;
@@ -48,44 +66,54 @@ public:
             if (!client.Clear(deleted, error))
                 return Fail(std::string("Błąd usuwania towarów z wagi "_pl) + scale + " (" + error + ")");
             Note(std::string("Usunięto wszystkie towary z wagi: "_pl) + std::to_string(deleted));
+        } else {
+            std::vector<peers::PluRecord> held;
+            if (!client.Dump(held, error))
+                return Fail(std::string("Błąd odczytu towarów z wagi "_pl) + scale + " (" + error + ")");
+            // The scale's goods are known by barcode, or by their PLU number when that is the barcode.
+            for (const auto& r : held)
+                buf.AddInPlu(cfg.pluFromBarcode ? std::to_string(r.plu) : r.barcode, std::to_string(r.plu));
+            buf.ComparePLUSets(true);
         }
-        int sent = 0, skipped = 0;
-        for (const auto& g : goods) {
-            int plu = PluNumber(cfg, g);
+
+        int sent = 0, deleted = 0, skipped = 0;
+        KSTowRec g;
+        for (int row = 0; row < buf.CountTowary(); ++row) {
+            buf.CzytajRec(row, &g);
+            if (g.status > stUSU) continue;
+            int plu = g.fd_from_ecr ? std::atoi(g.plu_rec.c_str()) : PluNumber(cfg, g);
             if (plu == 0) {
                 ++skipped;
-                Note(std::string("Pominięto towar z wiersza "_pl) + std::to_string(g.line) + " (" + g.nazwa +
-                     std::string("): brak prawidłowego numeru PLU"_pl));
+                Note(std::string("Pominięto towar "_pl) + g.nazwa +
+                     std::string(": brak prawidłowego numeru PLU"_pl));
                 continue;
             }
-            bool ok = g.status == "USU" ? client.Delete(plu, error) : client.Set(Record(plu, g), error);
+            bool ok = g.status == stUSU ? client.Delete(plu, error) : client.Set(Record(plu, g), error);
             if (!ok) {
-                WriteResult();
+                buf.ZapiszWynikEksp(cfg.wynikExp);
                 return Fail(std::string("Błąd wysyłania PLU "_pl) + std::to_string(plu) +
                             std::string(" do wagi "_pl) + scale + " (" + error + ")");
             }
-            ++sent;
-            if (g.plu != 0)
-                result_ += "PLU;" + std::to_string(g.plu) + ";" + std::to_string(g.koldod) + ";" + g.kod +
-                           ";" + g.status + "\r\n";
+            buf.SetTrOk(row, true);
+            ++(g.status == stUSU ? deleted : sent);
         }
         std::string reply;
         client.Request("QUIT", reply);
-        if (!WriteResult()) return Fail(std::string("Nie można zapisać pliku wyniku "_pl) + wynikPath_);
-        Note(std::string("Wysłano towarów: "_pl) + std::to_string(sent) +
+        buf.ZapiszWynikEksp(cfg.wynikExp);
+        Note(std::string("Wysłano towarów: "_pl) + std::to_string(sent) + std::string(", usunięto: "_pl) +
+             std::to_string(deleted) +
              (skipped ? std::string(", pominięto: "_pl) + std::to_string(skipped) : std::string()));
         return 0;
     }
 
-private:
-    static int PluNumber(const peers::ScaleCfg& cfg, const peers::ExportGoods& g) {
+    static int PluNumber(const peers::ScaleCfg& cfg, const KSTowRec& g) {
         if (!cfg.pluFromBarcode) return g.plu >= peers::kMinPlu && g.plu <= peers::kMaxPlu ? g.plu : 0;
         auto code = peers::ParseInteger(g.kod, peers::kMinPlu, peers::kMaxPlu);
         if (!code || *code < cfg.barcodeMin || *code > cfg.barcodeMax) return 0;
         return static_cast<int>(*code);
     }
 
-    static peers::PluRecord Record(int plu, const peers::ExportGoods& g) {
+    static peers::PluRecord Record(int plu, const KSTowRec& g) {
         peers::PluRecord r;
         r.plu = plu;
         r.name1 = g.nazwa;
@@ -94,15 +122,13 @@ private:
         r.price = hundredths < 0                  ? 0
                   : hundredths > peers::kMaxPrice ? peers::kMaxPrice
                                                   : static_cast<std::int64_t>(hundredths);
-        r.group = std::to_string(g.nrAsort);
+        r.group = std::to_string(g.nr_asort);
         r.itemCode = std::to_string(g.plu);
         r.barcode = g.kod;
         r.department = "1";
-        r.pluType = g.weighed ? "1" : "2";
+        r.pluType = g.czy_wazony ? "1" : "2";
         return r;
     }
-
-    bool WriteResult() { return platform::WriteWholeFile(wynikPath_, result_); }
 
     void Note(const std::string& line) {
         peers::PrintLine(stdout, line);
@@ -117,7 +143,7 @@ private:
         return 1;
     }
 
-    std::string cfgPath_, logPath_, wynikPath_, result_, log_;
+    std::string cfgPath_, logPath_, log_;
 };
 
 } // namespace

@@ -72,6 +72,7 @@ std::string ModuleDirectory() {
 }
 
 void Sleep(std::uint32_t milliseconds) {
+    if (SleepHook hook = CurrentSleepHook()) return hook(milliseconds);
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 

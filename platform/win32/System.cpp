@@ -73,6 +73,7 @@ std::string ModuleDirectory() {
 }
 
 void Sleep(std::uint32_t milliseconds) {
+    if (SleepHook hook = CurrentSleepHook()) return hook(milliseconds);
     ::Sleep(milliseconds);
 }
 std::uint32_t TickCount() {

@@ -14,11 +14,18 @@ public:
     std::vector<int> items;
     int key = 0;
     int doneCalls = 0;
+    long long compares = 0;
+    std::vector<std::pair<int, int>> exchanges;
+    bool recordExchanges = false;
 
 protected:
     int SetNumDone(int) override { return ++doneCalls; }
-    int SortCompare(int a, int b) override { return Cmp(At(a), At(b)); }
+    int SortCompare(int a, int b) override {
+        ++compares;
+        return Cmp(At(a), At(b));
+    }
     int ExChange(int a, int b) override {
+        if (recordExchanges) exchanges.emplace_back(a, b);
         std::swap(items.at(static_cast<std::size_t>(a)), items.at(static_cast<std::size_t>(b)));
         return 0;
     }
@@ -90,6 +97,62 @@ TEST(LQuickSort, EmptyRangesTouchNoItem) {
     EXPECT_EQ(s.Find(0, -1), -1);
     EXPECT_EQ(s.insertPlace, 0);
     EXPECT_EQ(s.FindInsertPlace(0, -1), 0);
+}
+
+// The plain middle-pivot quicksort, unbounded: the exchange sequence the sort keeps on ordinary input.
+void ReferenceSort(std::vector<int>& v, int first, int last, std::vector<std::pair<int, int>>& exchanges) {
+    int i = first, j = last, p = (first + last) / 2;
+    auto at = [&](int k) { return v[static_cast<std::size_t>(k)]; };
+    do {
+        while (at(i) < at(p)) ++i;
+        while (at(p) < at(j)) --j;
+        if (i <= j) {
+            if (p == i)
+                p = j;
+            else if (p == j)
+                p = i;
+            std::swap(v[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(j)]);
+            exchanges.emplace_back(i, j);
+            ++i;
+            --j;
+        }
+    } while (i <= j);
+    if (first < j) ReferenceSort(v, first, j, exchanges);
+    if (i < last) ReferenceSort(v, i, last, exchanges);
+}
+
+TEST(LQuickSort, KeepsTheExchangeSequenceOnOrdinaryInput) {
+    std::mt19937 rng(11);
+    for (int n : {2, 17, 500, 20000}) {
+        std::vector<int> in(static_cast<std::size_t>(n));
+        for (int& x : in) x = static_cast<int>(rng() % 1000);
+        std::vector<int> ref = in;
+        std::vector<std::pair<int, int>> expected;
+        ReferenceSort(ref, 0, n - 1, expected);
+        NumberSort s(in);
+        s.recordExchanges = true;
+        s.Sort(0, n - 1);
+        EXPECT_EQ(s.items, ref) << n;
+        EXPECT_EQ(s.exchanges, expected) << n;
+    }
+}
+
+// Codes rising then falling drove the middle pivot to quadratic time and a recursion as deep as
+// the input; now every order stays within a few n log n compares.
+TEST(LQuickSort, EveryOrderSortsInNLogNCompares) {
+    const int n = 200000;
+    std::vector<int> pipe(n), sawtooth(n), equal(n, 3), reversed(n);
+    for (int k = 0; k < n; ++k) {
+        pipe[static_cast<std::size_t>(k)] = k < n / 2 ? k : n - k;
+        sawtooth[static_cast<std::size_t>(k)] = k % 1000;
+        reversed[static_cast<std::size_t>(k)] = n - k;
+    }
+    for (const auto* in : {&pipe, &sawtooth, &equal, &reversed}) {
+        NumberSort s(*in);
+        s.Sort(0, n - 1);
+        EXPECT_TRUE(std::is_sorted(s.items.begin(), s.items.end()));
+        EXPECT_LT(s.compares, 4LL * n * 18) << "n log2 n is about " << n * 18LL;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "base/Exception.h"
 #include "base/StringList.h"
+#include "driver/DriverFile.h"
 #include "driver/LTools.h"
 #include "platform/Cp1250.h"
 #include "support/TempDir.h"
@@ -252,3 +253,25 @@ TEST_F(LToolsFiles, DebugLog) {
 }
 
 } // namespace
+
+// The archive copies a file's lines in memory: the same lines as reading them one by one.
+TEST(DriverFile, SplitLinesMatchesReadLine) {
+    const std::string texts[] = {"",
+                                 "a",
+                                 "a\r\nb",
+                                 "a\n\rb\r\r",
+                                 "x\r\n\r\n",
+                                 std::string("\0\r\na", 4),
+                                 std::string("a\r\0\nb\n\n", 7),
+                                 std::string(300, 'z') + "\r\n" + std::string(255, 'y') + "\n\r\r\n"};
+    for (const std::string& text : texts) {
+        testing_support::TempDir dir;
+        dir.Write("f.txt", text);
+        std::vector<std::string> read, split;
+        DriverFile f(dir.File("f.txt"), DriverFile::Mode::Read);
+        std::string line;
+        while (f.ReadLine(line)) read.push_back(line);
+        DriverFile::SplitLines(text, [&](std::string_view l) { split.emplace_back(l); });
+        EXPECT_EQ(split, read) << text.size();
+    }
+}

@@ -133,6 +133,34 @@ scale-down)
         fail "PCas.log lacks the unreachable scale: $(cat "$work/PCas.log" 2>&1)"
     ! grep -q '^PLU;' "$work/skxhost-wyniki.txt" 2>/dev/null || fail "goods reported sent to a scale that is down"
     ;;
+compare)
+    # A full export fills the scale; the next, changed list is compared with what the scale holds.
+    start_scale
+    write_params "$drv"
+    write_kasa_exp
+    host || fail "the first export: skxhost returned $?"
+    sed -i 's/^RodzajTransmisji=3$/RodzajTransmisji=0/' "$tmp/params.txt"
+    rm -f "$work/skxhost-wyniki.txt"
+    printf '%s\r\n' \
+        'PLU;1;21;2000001;Jabłka Ligol;5.49;5.49;5.49;5.49;5;1;T;3;F;F;F;0;;1;CEN' \
+        'PLU;3;23;2000003;Śliwki węgierki;7.20;7.20;7.20;7.20;5;1;T;3;F;F;F;0;;1;AKT' \
+        'PLU;4;24;2000004;Gruszki konferencja;6.10;6.10;6.10;6.10;5;1;T;3;F;F;F;0;;1;DOD' \
+        'PLU;5;25;2000005;Wycofane;1.00;1.00;1.00;1.00;5;1;T;3;F;F;F;0;;1;USU' |
+        iconv -f UTF-8 -t CP1250 >"$work/kasa.exp"
+    host || fail "the compared export: skxhost returned $?"
+    expect_line "$ended"
+    grep -q 'EXPORT_KIND;ACTUAL' "$work/scale.cfg" || fail "scale.cfg does not ask for a compared export"
+    program "$drv/scalesim$exe" dump --port "$port" | terminal_text | tr -d '\r' >"$tmp/plu.txt" ||
+        fail "scalesim dump failed"
+    grep -q 'Gruszki konferencja' "$tmp/plu.txt" || fail "the new goods was not added: $(cat "$tmp/plu.txt")"
+    ! grep -q 'Żółty ser gouda' "$tmp/plu.txt" || fail "the goods the host no longer lists is still on the scale"
+    grep -q 'Jabłka Ligol' "$tmp/plu.txt" || fail "the updated goods is gone"
+    grep -q '549' "$tmp/plu.txt" || fail "the new price did not reach the scale: $(cat "$tmp/plu.txt")"
+    db=$work/skxhost-wyniki.txt
+    for plu in 1 3 4; do grep -q "^PLU;$plu;" "$db" || fail "the result lacks PLU $plu: $(cat "$db")"; done
+    # Goods 2 was deleted as the scale's own goods, goods 5 was never on the scale: neither is reported.
+    ! grep -q '^PLU;[25];' "$db" || fail "the result reports goods that did not reach the scale: $(cat "$db")"
+    ;;
 pcas-missing)
     mkdir -p "$tmp/pusty"
     write_params "$tmp/pusty"

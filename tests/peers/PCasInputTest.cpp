@@ -1,11 +1,9 @@
-// The communication program's two inputs: scale.cfg and the goods lines of the export file.
+// The communication program's configuration, scale.cfg (the export file is read by KSExpBuf).
 #include <gtest/gtest.h>
 
-#include "pcas/KasaExp.h"
 #include "pcas/ScaleCfg.h"
 #include "platform/Cp1250.h"
 
-using peers::ExportGoods;
 using peers::ScaleCfg;
 
 namespace {
@@ -59,47 +57,5 @@ TEST(ScaleCfg, RefusesWhatTheExportCannotGoOnWithout) {
         std::string error;
         EXPECT_FALSE(peers::ReadScaleCfg(kConfig + line, "", cfg, error)) << line;
         EXPECT_EQ(cp1250::ToUtf8(error), message);
-    }
-}
-
-TEST(KasaExp, ReadsGoodsLinesAndPassesOverTheRest) {
-    std::string text = "# komentarz\r\n[SEKCJA]\r\nVAT;23\r\n"
-                       "  PLU;12;7;2000012;SER;4.20;5.00;6.00;7.00;1;1;T;3;F;F;F;0;;3;DOD;opis\r\n"
-                       "PLU;13;8;;MLEKO;2;3;4;5;1;1;f;0;F;F;F;0;;2;USU;;;;;;2;500\r\n"
-                       "PLU;14;9;;CHLEB;abc;0;0;0;1;1;F;0;F;F;F;0;;2;CEN\r\n";
-    std::vector<ExportGoods> goods;
-    std::string error;
-    ASSERT_TRUE(peers::ReadKasaExp(text, goods, error)) << error;
-    ASSERT_EQ(goods.size(), 3u);
-    EXPECT_EQ(goods[0].plu, 12);
-    EXPECT_EQ(goods[0].koldod, 7);
-    EXPECT_EQ(goods[0].kod, "2000012");
-    EXPECT_TRUE(goods[0].weighed);
-    EXPECT_EQ(goods[0].nrAsort, 3);
-    EXPECT_EQ(goods[0].status, "DOD");
-    EXPECT_EQ(goods[0].opis1, "opis");
-    EXPECT_DOUBLE_EQ(static_cast<double>(goods[0].cena), 4.20);
-    EXPECT_EQ(goods[0].line, 4);
-    // Price level 2 takes the fourth price, and a price scale of 500 halves it.
-    EXPECT_DOUBLE_EQ(static_cast<double>(goods[1].cena), 2.5);
-    EXPECT_FALSE(goods[1].weighed);
-    EXPECT_DOUBLE_EQ(static_cast<double>(goods[2].cena), 0.0); // an unreadable amount is 0
-}
-
-TEST(KasaExp, NamesTheLineOfAMalformedGoods) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"PLU;1;1;;A;1;0;0;0;1;1;F;0;F;F;F;0;;2;usu\r\n", "(wiersz 2): status 'usu'"},
-        {"PLU;1;1;;A;1;0;0;0;1;1;X;0;F;F;F;0;;2;DOD\r\n", "(wiersz 2): czy_wazony 'X'"},
-        {"PLU;1;1;;A;1;0;0;0;1;1;F;0;F;F;F;0;;;DOD\r\n", "(wiersz 2): nr_asort ''"},
-        {"PLU;1;x;;A\r\n", "(wiersz 2): koldod 'x'"},
-        {"PLU\r\n", "(wiersz 2): plu ''"},
-    };
-    for (const auto& [line, tail] : cases) {
-        std::vector<ExportGoods> goods;
-        std::string error;
-        EXPECT_FALSE(
-            peers::ReadKasaExp("PLU;9;9;;OK;1;0;0;0;1;1;F;0;F;F;F;0;;2;DOD\r\n" + line, goods, error));
-        EXPECT_EQ(error.substr(error.find('(')), tail) << line;
-        EXPECT_TRUE(goods.empty());
     }
 }

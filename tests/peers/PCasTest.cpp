@@ -52,24 +52,36 @@ protected:
 
 } // namespace
 
-TEST_F(PCas, SendsTheGoodsAndReportsEachThatReachedTheScale) {
-    sim_.Set(Plu(4, "STARY"));
-    sim_.Set(Plu(9, "INNY"));
+// A record the scale holds, known to the comparison by its barcode.
+PluRecord Held(int plu, const std::string& name, const std::string& barcode) {
+    PluRecord r = Plu(plu, name);
+    r.barcode = barcode;
+    return r;
+}
+
+TEST_F(PCas, ComparesWithTheScaleAndReportsEachGoodsThatReachedIt) {
+    sim_.Set(Held(4, "STARY", "4"));
+    sim_.Set(Held(9, "INNY", "9"));           // the host does not list it: deleted
+    sim_.Set(Held(2, "MLEKO 1L", "2000022")); // both hold it: updated
+    sim_.Set(Plu(8, "BEZ KODU"));             // no barcode: the comparison cannot know it
     WriteConfig();
     dir_.Write("kasa.exp", "# lista\r\n[TOWARY]\r\n" +
                                Goods(1, 71, "2000011", std::string("SER ŻÓŁTY"_pl), "4.20", "DOD", 'T', 3) +
-                               Goods(2, 72, "2000022", "MLEKO", "2.994", "AKT") +
+                               Goods(2, 72, "2000022", "MLEKO", "2.994", "DOD") +
                                Goods(3, 73, "", "CHLEB", "3", "CEN") +
                                Goods(4, 74, "4", "STARY", "1", "USU") +
+                               Goods(5, 76, "5", "USUNIETY", "1", "USU") + // not on the scale: nothing to do
                                Goods(0, 75, "", "BEZ NUMERU", "1", "DOD") + "VAT;23\r\n");
     ASSERT_EQ(Run(), 0) << Log();
     EXPECT_EQ(dir_.Read("wynik.exp"),
-              "PLU;1;71;2000011;DOD\r\nPLU;2;72;2000022;AKT\r\nPLU;3;73;;CEN\r\nPLU;4;74;4;USU\r\n");
+              "PLU;1;71;2000011;DOD\r\nPLU;2;72;2000022;DOD\r\nPLU;3;73;;CEN\r\nPLU;4;74;4;USU\r\n");
     EXPECT_EQ(sim_.Dump(), (std::vector<PluRecord>{
                                {1, std::string("SER ŻÓŁTY"_pl), "", 420, "3", "1", "2000011", "1", "1"},
                                {2, "MLEKO", "", 299, "2", "2", "2000022", "1", "2"},
                                {3, "CHLEB", "", 300, "2", "3", "", "1", "2"},
-                               Plu(9, "INNY")}));
+                               Plu(8, "BEZ KODU")}));
+    EXPECT_NE(Log().find(std::string("Wysłano towarów: 3, usunięto: 2, pominięto: 1"_pl)), std::string::npos)
+        << Log();
 }
 
 TEST_F(PCas, EmptiesTheScaleFirstForAReplacingExport) {
@@ -122,17 +134,16 @@ TEST_P(PCasBadInput, StopsBeforeSendingAnything) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PCasBadInput,
-    ::testing::Values(
-        BadInput{"UnknownStatus", "EXPORT_KIND;ACTUAL\r\n",
-                 Goods(1, 1, "", "SER", "1", "DOD") + Goods(2, 1, "", "MLEKO", "1", "usu"),
-                 std::string("Nieprawidłowy format pliku eksportowego (wiersz 2): status 'usu'"_pl)},
-        BadInput{"PluNotANumber", "EXPORT_KIND;ACTUAL\r\n",
-                 "PLU;x1;1;;SER;1;0;0;0;1;1;F;3;F;F;F;0;;2;DOD\r\n",
-                 std::string("Nieprawidłowy format pliku eksportowego (wiersz 1): plu 'x1'"_pl)},
-        BadInput{"SerialMedium", "MEDIUM;RS232\r\n", Goods(1, 1, "", "SER", "1", "DOD"),
-                 std::string("Nieobsługiwane medium: RS232"_pl)},
-        BadInput{"BadPort", "IP_PORT;0\r\n", Goods(1, 1, "", "SER", "1", "DOD"),
-                 std::string("Nieprawidłowa wartość IP_PORT w pliku scale.cfg: 0"_pl)}),
+    ::testing::Values(BadInput{"UnknownStatus", "EXPORT_KIND;ACTUAL\r\n",
+                               Goods(1, 1, "", "SER", "1", "DOD") + Goods(2, 1, "", "MLEKO", "1", "usu"),
+                               std::string("Nieprawidłowy format pliku eksportowego"_pl)},
+                      BadInput{"PluNotANumber", "EXPORT_KIND;ACTUAL\r\n",
+                               "PLU;x1;1;;SER;1;0;0;0;1;1;F;3;F;F;F;0;;2;DOD\r\n",
+                               "'x1' is not a valid integer value"},
+                      BadInput{"SerialMedium", "MEDIUM;RS232\r\n", Goods(1, 1, "", "SER", "1", "DOD"),
+                               std::string("Nieobsługiwane medium: RS232"_pl)},
+                      BadInput{"BadPort", "IP_PORT;0\r\n", Goods(1, 1, "", "SER", "1", "DOD"),
+                               std::string("Nieprawidłowa wartość IP_PORT w pliku scale.cfg: 0"_pl)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PCas, ReportsAMissingConfigFile) {

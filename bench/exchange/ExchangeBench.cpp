@@ -1,0 +1,252 @@
+// The exchange buffers on large files, as a timed program:
+//   exchange_bench p1 [goods]     ReadFromFile with the sort against a plain read-and-split loop
+//                                 of the same file, for random, sorted, reversed and organ-pipe codes
+//   exchange_bench p1-memory ORDER [goods]   peak memory per goods beyond the file's size
+//   exchange_bench p2 [goods]     ComparePLUSets, host goods against as many device codes, half shared
+//   exchange_bench save           KSImpBuf::Save of 100,000 sales rows and 10,000 receipts, with the
+//                                 pauses slept and with them only counted
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/Exception.h"
+#include "exchange/KSExpBuf.h"
+#include "exchange/KSImpBuf.h"
+#include "platform/System.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// Processor time of this process: on a machine shared with other work the wall clock overstates.
+double CpuSeconds(std::clock_t from) {
+    return static_cast<double>(std::clock() - from) / CLOCKS_PER_SEC;
+}
+
+// The barcodes of n goods in one of four orders.
+std::vector<long long> Codes(const std::string& order, int n) {
+    std::vector<long long> codes(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) codes[static_cast<std::size_t>(k)] = 2000000000000LL + k * 7LL;
+    if (order == "random") {
+        std::shuffle(codes.begin(), codes.end(), std::mt19937_64(5));
+    } else if (order == "reversed") {
+        std::reverse(codes.begin(), codes.end());
+    } else if (order == "organ-pipe") {
+        // Rising then falling.
+        std::vector<long long> pipe;
+        for (std::size_t k = 0; k < codes.size(); k += 2) pipe.push_back(codes[k]);
+        for (std::size_t k = codes.size(); k-- > 0;)
+            if (k % 2 == 1) pipe.push_back(codes[k]);
+        codes = pipe;
+    }
+    return codes;
+}
+
+// An export file of n goods with all 29 fields, written as it goes.
+std::string MakeExportFile(const fs::path& folder, const std::string& order, int n) {
+    fs::path path = folder / ("kasa-" + order + ".exp");
+    std::ofstream out(path, std::ios::binary);
+    out << "# eksport\r\n[TOWARY]\r\nVAT;23\r\nVAT;8\r\nJM;1;0;szt.\r\nJM;2;3;kg\r\n";
+    std::vector<long long> codes = Codes(order, n);
+    for (int k = 0; k < n; ++k) {
+        out << "PLU;" << (k + 1) << ";" << (k + 1) * 10 << ";" << codes[static_cast<std::size_t>(k)]
+            << ";Towar numer " << k << ";12.34;11.00;10.50;9.99;23;1;T;3;F;F;T;0;;" << (k % 50)
+            << ";DOD;opis pierwszy;opis drugi;"
+            << "10.11.12.0;SWW1;30;-1;1000;opis trzeci;opis czwarty;1.5\r\n";
+    }
+    return path.string();
+}
+
+// The plain loop: the whole file, split into lines and each line at ";".
+std::size_t PlainLoop(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t fields = 0;
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        words.clear();
+        std::size_t from = 0;
+        for (;;) {
+            std::size_t at = line.find(';', from);
+            words.push_back(line.substr(from, at == std::string::npos ? std::string::npos : at - from));
+            if (at == std::string::npos) break;
+            from = at + 1;
+        }
+        fields += words.size();
+        start = end + 1;
+    }
+    return fields;
+}
+
+long PeakKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+fs::path Scratch() {
+    fs::path p =
+        fs::temp_directory_path() / ("vx-exchange-bench-" + std::to_string(platform::CurrentThreadId()));
+    fs::create_directories(p);
+    return p;
+}
+
+int P1(int n) {
+    fs::path dir = Scratch();
+    std::printf("P1: %d goods, best of 3 runs each\n", n);
+    for (const std::string order : {"random", "sorted", "reversed", "organ-pipe"}) {
+        std::string path = MakeExportFile(dir, order, n);
+        double plain = 1e9, read = 1e9, plainCpu = 1e9, readCpu = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            auto t = Clock::now();
+            std::clock_t c = std::clock();
+            volatile std::size_t fields = PlainLoop(path);
+            (void)fields;
+            plain = std::min(plain, Seconds(t));
+            plainCpu = std::min(plainCpu, CpuSeconds(c));
+            KSExpBuf buf;
+            t = Clock::now();
+            c = std::clock();
+            buf.ReadFromFile(path, true, 2);
+            read = std::min(read, Seconds(t));
+            readCpu = std::min(readCpu, CpuSeconds(c));
+            if (buf.CountTowary() != n || buf.FindRec(std::to_string(2000000000000LL), n) < 0) {
+                std::printf("wrong result\n");
+                return 1;
+            }
+        }
+        std::printf("  %-10s wall: plain loop %6.3f s, ReadFromFile+sort %6.3f s, ratio %5.2f;"
+                    "  cpu: %6.3f s, %6.3f s, ratio %5.2f\n",
+                    order.c_str(), plain, read, read / plain, plainCpu, readCpu, readCpu / plainCpu);
+    }
+    fs::remove_all(dir);
+    return 0;
+}
+
+int P1Memory(const std::string& order, int n) {
+    fs::path dir = Scratch();
+    std::string path = MakeExportFile(dir, order, n);
+    const auto fileBytes = static_cast<double>(fs::file_size(path));
+    long before = PeakKb();
+    {
+        KSExpBuf buf;
+        buf.ReadFromFile(path, true, 2);
+        long after = PeakKb();
+        double beyond = (after - before) * 1024.0 - fileBytes;
+        std::printf(
+            "P1 memory (%s, %d goods): file %.1f MB, peak grew %.1f MB, beyond the file %.0f bytes a goods\n",
+            order.c_str(), n, fileBytes / 1048576, (after - before) / 1024.0, beyond / n);
+    }
+    fs::remove_all(dir);
+    return 0;
+}
+
+int P2(int n) {
+    KSExpBuf buf;
+    for (int k = 0; k < n; ++k) {
+        KSTowRec r;
+        r.plu = k + 1;
+        r.kod = std::to_string(5900000000000LL + 2LL * k);
+        r.status = k % 3 == 0 ? stAKT : stDOD;
+        buf.DodajRec(&r);
+    }
+    // Half the device's codes are the host's, half are its own.
+    for (int k = 0; k < n; ++k) {
+        long long code = 5900000000000LL + (k % 2 == 0 ? 2LL * k : 2LL * k + 1);
+        buf.AddInPlu(std::to_string(code), std::to_string(k));
+    }
+    auto t = Clock::now();
+    std::clock_t c = std::clock();
+    buf.ComparePLUSets(true);
+    double s = Seconds(t), cpu = CpuSeconds(c);
+    std::printf("P2: ComparePLUSets of %d host goods against %d device codes: %.3f s wall, %.3f s cpu "
+                "(%d goods after, %d to delete)\n",
+                n, n, s, cpu, buf.CountTowary(), buf.IloscUSU);
+    return 0;
+}
+
+int g_pauses = 0;
+std::uint64_t g_pauseMs = 0;
+void CountPause(std::uint32_t ms) {
+    ++g_pauses;
+    g_pauseMs += ms;
+}
+
+void FillImport(KSImpBuf& buf) {
+    buf.SaveReceipts = true;
+    for (int k = 0; k < 100000; ++k)
+        buf.AddPlu(std::to_string(5900000000000LL + k), 1 + k % 5, 100 + k, eiBarcode);
+    for (int k = 0; k < 10000; ++k) {
+        auto* r = new SKXParagon;
+        r->numer = k + 1;
+        for (int line = 0; line < 5; ++line) {
+            SKXPosition& p = r->AddPosition();
+            p.plu = line + 1;
+            p.quantity = 1;
+            p.value = 250;
+        }
+        r->AddPayment().amount = 1250;
+        buf.AddReceipt(r);
+    }
+}
+
+int Save() {
+    fs::path dir = Scratch();
+    for (bool slept : {true, false}) {
+        KSImpBuf buf;
+        FillImport(buf);
+        g_pauses = 0;
+        g_pauseMs = 0;
+        platform::SleepHook previous = nullptr;
+        if (!slept) previous = platform::SetSleepHook(&CountPause);
+        auto t = Clock::now();
+        buf.Save((dir / "sprzedaz.imp").string(), false);
+        double s = Seconds(t);
+        if (!slept) platform::SetSleepHook(previous);
+        if (slept)
+            std::printf("Save, 100000 sales rows and 10000 receipts, pauses slept:  %.3f s\n", s);
+        else
+            std::printf(
+                "Save, the same, pauses only counted:                   %.3f s (%d pauses, %.3f s of them)\n",
+                s, g_pauses, g_pauseMs / 1000.0);
+    }
+    fs::remove_all(dir);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string what = argc > 1 ? argv[1] : "p1";
+    try {
+        if (what == "p1") return P1(argc > 2 ? std::atoi(argv[2]) : 100000);
+        if (what == "p1-memory")
+            return P1Memory(argc > 2 ? argv[2] : "random", argc > 3 ? std::atoi(argv[3]) : 100000);
+        if (what == "p2") return P2(argc > 2 ? std::atoi(argv[2]) : 100000);
+        if (what == "save") return Save();
+    } catch (const Exception& e) {
+        std::printf("error: %s\n", e.Message().c_str());
+        return 1;
+    }
+    std::printf("usage: exchange_bench p1|p1-memory ORDER|p2|save [goods]\n");
+    return 2;
+}

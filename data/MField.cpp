@@ -1,0 +1,914 @@
+#include "data/MField.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "base/TextBasics.h"
+#include "base/TfTools.h"
+#include "base/TxTools.h"
+#include "data/DataError.h"
+#include "data/MDataSet.h"
+
+namespace {
+
+constexpr TDateTime kNullDateTime = 25569.0; // 1 January 1970
+
+const std::string kNameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
+
+bool FitsInt32(long double v) {
+    return v >= static_cast<long double>(std::numeric_limits<std::int32_t>::min()) &&
+           v <= static_cast<long double>(std::numeric_limits<std::int32_t>::max());
+}
+
+} // namespace
+
+// Comparison of Windows-1250 texts as a Polish locale sorts them: letters by their alphabet
+// (a, ą, b, c, ć ...), case only as the last tie-break (lower before upper), other characters
+// by their code after the letters' order is applied.
+namespace collation {
+
+struct Table {
+    unsigned short weight[256];
+    unsigned char caseRank[256];
+    Table() {
+        // Alphabet with the Polish letters after their base letter.
+        const unsigned char order[][2] = {
+            {'a', 'A'},   {0xB9, 0xA5}, {'b', 'B'}, {'c', 'C'}, {0xE6, 0xC6}, {'d', 'D'},   {'e', 'E'},
+            {0xEA, 0xCA}, {'f', 'F'},   {'g', 'G'}, {'h', 'H'}, {'i', 'I'},   {'j', 'J'},   {'k', 'K'},
+            {'l', 'L'},   {0xB3, 0xA3}, {'m', 'M'}, {'n', 'N'}, {0xF1, 0xD1}, {'o', 'O'},   {0xF3, 0xD3},
+            {'p', 'P'},   {'q', 'Q'},   {'r', 'R'}, {'s', 'S'}, {0x9C, 0x8C}, {'t', 'T'},   {'u', 'U'},
+            {'v', 'V'},   {'w', 'W'},   {'x', 'X'}, {'y', 'Y'}, {'z', 'Z'},   {0x9F, 0x8F}, {0xBF, 0xAF}};
+        for (int c = 0; c < 256; ++c) {
+            weight[c] = static_cast<unsigned short>(c < 'A' ? c : 1000 + c);
+            caseRank[c] = 0;
+        }
+        unsigned short w = 200;
+        for (const auto& pair : order) {
+            weight[pair[0]] = weight[pair[1]] = w++;
+            caseRank[pair[1]] = 1;
+        }
+    }
+};
+
+const Table& Weights() {
+    static const Table table;
+    return table;
+}
+
+int Compare(const std::string& a, const std::string& b, bool ignoreCase) {
+    const Table& t = Weights();
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        int wa = t.weight[static_cast<unsigned char>(a[i])], wb = t.weight[static_cast<unsigned char>(b[i])];
+        if (wa != wb) return wa < wb ? -1 : 1;
+    }
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    if (ignoreCase) return 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        int ca = t.caseRank[static_cast<unsigned char>(a[i])],
+            cb = t.caseRank[static_cast<unsigned char>(b[i])];
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return 0;
+}
+
+} // namespace collation
+
+// ---------------------------------------------------------------------------------------------
+// Collection item
+
+TMField::TMField(TMFields* collection) : collection_(collection) {
+    if (collection_) {
+        index_ = collection_->Count();
+        collection_->items_.push_back(this);
+    }
+}
+
+TMField::~TMField() {
+    // No record may keep a cell for a field that no longer exists.
+    if (DSIndex >= 0) {
+        if (TMCustomDataSet* ds = GetDataSet()) {
+            try {
+                ds->SetActive(false);
+            } catch (...) {
+            }
+        }
+    }
+    if (collection_) {
+        auto& items = collection_->items_;
+        auto it = std::find(items.begin(), items.end(), this);
+        if (it != items.end()) {
+            int at = static_cast<int>(it - items.begin());
+            items.erase(it);
+            collection_->Renumber(at);
+        }
+    }
+}
+
+TMCustomDataSet* TMField::GetDataSet() const {
+    return collection_ ? collection_->GetOwner() : nullptr;
+}
+
+std::string TMField::GetDisplayName() const {
+    return fieldName_.empty() ? std::string(ClassName()) : fieldName_;
+}
+
+std::string TMField::GetNamePath() const {
+    if (!collection_) return ClassName();
+    if (fieldName_.empty()) return collection_->GetNamePath() + "[" + std::to_string(index_) + "]";
+    return collection_->GetNamePath() + "." + fieldName_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Naming and structure
+
+bool TMField::IsTheSameName(const std::string& a, const std::string& b) {
+    std::string ta = text_basics::Trim(a), tb = text_basics::Trim(b);
+    if (ta.empty() || tb.empty()) return false;
+    return collation::Compare(ta, tb, true) == 0;
+}
+
+std::string TMField::ValidateName(const std::string& name) {
+    std::string t = text_basics::Trim(name);
+    if (t.find_first_not_of(kNameChars) != std::string::npos) throw EMDataError(332, name);
+    if (!t.empty() && text_basics::IsDigit(t[0])) throw EMDataError(333, name);
+    return t;
+}
+
+void TMField::SetName(const std::string& name) {
+    std::string t = text_basics::Trim(name);
+    if (t == fieldName_) return;
+    if (DSIndex >= 0)
+        if (TMCustomDataSet* ds = GetDataSet()) ds->CheckNotActive();
+    t = ValidateName(t);
+    if (!t.empty() && collection_) {
+        for (const TMField* f : collection_->items_)
+            if (f != this && IsTheSameName(f->fieldName_, t)) throw EMDataError(334, name);
+    }
+    fieldName_ = std::move(t);
+}
+
+void TMField::SetType(TMFieldType kind) {
+    if (kind == dataType_) return;
+    if (DSIndex >= 0)
+        if (TMCustomDataSet* ds = GetDataSet()) ds->CheckNotActive();
+    dataType_ = kind;
+    dbType_ = kind;
+}
+
+void TMField::SetDropList(const TStringList* list) {
+    if (list) dropList_ = *list;
+}
+
+void TMField::Assign(const TObject* source) {
+    if (!source) return;
+    const auto* other = source->InheritsFromName("TMField") ? static_cast<const TMField*>(source) : nullptr;
+    if (!other)
+        throw EConvertError("Cannot assign a " + std::string(source->ClassName()) + " to a " + ClassName());
+    try {
+        SetName(other->fieldName_);
+    } catch (...) {
+        fieldName_.clear();
+    }
+    try {
+        SetType(other->dataType_);
+    } catch (...) {
+    }
+    Param = other->Param;
+    SetEditLimit(other->editLimit_);
+    EditMask = other->EditMask;
+    EditStyle = other->EditStyle;
+    AllowEdit = other->AllowEdit;
+    SetDropDownRows(other->dropDownRows_);
+    if (other != this) dropList_ = other->dropList_;
+}
+
+void TMField::Refresh() {
+    if (TMCustomDataSet* ds = GetDataSet()) ds->NotifyInterfaces(mdiaFieldChanged, index_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Value access
+
+TMCustomDataSet* TMField::ValueDataSet(bool current) const {
+    TMCustomDataSet* ds = GetDataSet();
+    if (!ds) throw EMDataError(331, "");
+    if (!ds->Active()) throw EMDataError(341, "");
+    if (current && ds->GetIsEmpty()) throw EMDataError(343, "");
+    return DSIndex >= 0 ? ds : nullptr;
+}
+
+TMFieldType TMField::StorageKind(const TMCustomDataSet* ds) const {
+    return ds->UseFieldDBTypes() ? dbType_ : dataType_;
+}
+
+void TMField::ConversionError(int code) const {
+    throw EMDataError(code, fieldName_);
+}
+
+void TMField::Changed(TMCustomDataSet* ds) {
+    ds->NotifyInterfaces(mdiaFieldChanged, index_);
+}
+
+bool TMField::GetIsNull() const {
+    TMCustomDataSet* ds = ValueDataSet(true);
+    return !ds || ds->IsCurrentFieldNull(DSIndex, DBIndex);
+}
+
+void TMField::SetNull() {
+    TMCustomDataSet* ds = ValueDataSet(true);
+    if (!ds || ds->IsCurrentFieldNull(DSIndex, DBIndex)) return;
+    ds->CheckNotReadOnly();
+    ds->SetCurrentFieldNull(DSIndex, DBIndex);
+    Changed(ds);
+}
+
+bool TMField::GetWasNull() const {
+    TMCustomDataSet* ds = ValueDataSet(false);
+    return !ds || ds->WasPreviousFieldNull(DSIndex, DBIndex);
+}
+
+std::string TMField::GetAsString() const {
+    TMCustomDataSet* ds = ValueDataSet(true);
+    if (!ds || ds->IsCurrentFieldNull(DSIndex, DBIndex)) return {};
+    switch (StorageKind(ds)) {
+    case mftString:
+        return ds->GetCurrentStringFieldValue(DSIndex, DBIndex);
+    case mftInteger:
+        return IntegerToString(ds->GetCurrentIntegerFieldValue(DSIndex, DBIndex));
+    case mftFloat:
+        return FloatToString(ds->GetCurrentFloatFieldValue(DSIndex, DBIndex));
+    case mftExtended:
+        return ExtendedToString(ds->GetCurrentExtendedFieldValue(DSIndex, DBIndex));
+    case mftDateTime:
+        return DateTimeToString(ds->GetCurrentDateTimeFieldValue(DSIndex, DBIndex));
+    }
+    return {};
+}
+
+std::int32_t TMField::GetAsInteger() const {
+    TMCustomDataSet* ds = ValueDataSet(true);
+    if (!ds || ds->IsCurrentFieldNull(DSIndex, DBIndex)) return 0;
+    switch (StorageKind(ds)) {
+    case mftString:
+        return StringToInteger(ds->GetCurrentStringFieldValue(DSIndex, DBIndex));
+    case mftInteger:
+        return ds->GetCurrentIntegerFieldValue(DSIndex, DBIndex);
+    case mftFloat:
+        return FloatToInteger(ds->GetCurrentFloatFieldValue(DSIndex, DBIndex));
+    case mftExtended:
+        return ExtendedToInteger(ds->GetCurrentExtendedFieldValue(DSIndex, DBIndex));
+    case mftDateTime:
+        return DateTimeToInteger(ds->GetCurrentDateTimeFieldValue(DSIndex, DBIndex));
+    }
+    return 0;
+}
+
+double TMField::GetAsFloat() const {
+    TMCustomDataSet* ds = ValueDataSet(true);
+    if (!ds || ds->IsCurrentFieldNull(DSIndex, DBIndex)) return 0.0;
+    switch (StorageKind(ds)) {
+    case mftString:
+        return StringToFloat(ds->GetCurrentStringFieldValue(DSIndex, DBIndex));
+    case mftInteger:
+        return IntegerToFloat(ds->GetCurrentIntegerFieldValue(DSIndex, DBIndex));
+    case mftFloat:
+        return ds->GetCurrentFloatFieldValue(DSIndex, DBIndex);
+    case mftExtended:
+        return ExtendedToFloat(ds->GetCurrentExtendedFieldValue(DSIndex, DBIndex));
+    case mftDateTime:
+        return DateTimeToFloat(ds->GetCurrentDateTimeFieldValue(DSIndex, DBIndex));
+    }
+    return 0.0;
+}
+
+mextended TMField::GetAsExtended() const {
+    TMCustomDataSet* ds = ValueDataSet(true);
+    if (!ds || ds->IsCurrentFieldNull(DSIndex, DBIndex)) return 0.0L;
+    switch (StorageKind(ds)) {
+    case mftString:
+        return StringToExtended(ds->GetCurrentStringFieldValue(DSIndex, DBIndex));
+    case mftInteger:
+        return IntegerToExtended(ds->GetCurrentIntegerFieldValue(DSIndex, DBIndex));
+    case mftFloat:
+        return FloatToExtended(ds->GetCurrentFloatFieldValue(DSIndex, DBIndex));
+    case mftExtended:
+        return ds->GetCurrentExtendedFieldValue(DSIndex, DBIndex);
+    case mftDateTime:
+        return DateTimeToExtended(ds->GetCurrentDateTimeFieldValue(DSIndex, DBIndex));
+    }
+    return 0.0L;
+}
+
+TDateTime TMField::GetAsDateTime() const {
+    TMCustomDataSet* ds = ValueDataSet(true);
+    if (!ds || ds->IsCurrentFieldNull(DSIndex, DBIndex)) return kNullDateTime;
+    switch (StorageKind(ds)) {
+    case mftString:
+        return StringFieldToDateTime(ds->GetCurrentStringFieldValue(DSIndex, DBIndex));
+    case mftInteger:
+        return IntegerToDateTime(ds->GetCurrentIntegerFieldValue(DSIndex, DBIndex));
+    case mftFloat:
+        return FloatToDateTime(ds->GetCurrentFloatFieldValue(DSIndex, DBIndex));
+    case mftExtended:
+        return ExtendedToDateTime(ds->GetCurrentExtendedFieldValue(DSIndex, DBIndex));
+    case mftDateTime:
+        return ds->GetCurrentDateTimeFieldValue(DSIndex, DBIndex);
+    }
+    return kNullDateTime;
+}
+
+void TMField::SetAsString(const std::string& value) {
+    TMCustomDataSet* ds = ValueDataSet(true);
+    if (!ds) return;
+    switch (StorageKind(ds)) {
+    case mftString:
+        ChangeString(value);
+        break;
+    case mftInteger:
+        ChangeInteger(StringToInteger(value));
+        break;
+    case mftFloat:
+        ChangeFloat(StringToFloat(value));
+        break;
+    case mftExtended:
+        ChangeExtended(StringToExtended(value));
+        break;
+    case mftDateTime:
+        ChangeDateTime(StringToDateTime(value));
+        break;
+    }
+}
+
+void TMField::SetAsInteger(std::int32_t value) {
+    TMCustomDataSet* ds = ValueDataSet(true);
+    if (!ds) return;
+    switch (StorageKind(ds)) {
+    case mftString:
+        ChangeString(IntegerToString(value));
+        break;
+    case mftInteger:
+        ChangeInteger(value);
+        break;
+    case mftFloat:
+        ChangeFloat(IntegerToFloat(value));
+        break;
+    case mftExtended:
+        ChangeExtended(IntegerToExtended(value));
+        break;
+    case mftDateTime:
+        ChangeDateTime(IntegerToDateTime(value));
+        break;
+    }
+}
+
+void TMField::SetAsFloat(double value) {
+    TMCustomDataSet* ds = ValueDataSet(true);
+    if (!ds) return;
+    switch (StorageKind(ds)) {
+    case mftString:
+        ChangeString(FloatToString(value));
+        break;
+    case mftInteger:
+        ChangeInteger(FloatToInteger(value));
+        break;
+    case mftFloat:
+        ChangeFloat(value);
+        break;
+    case mftExtended:
+        ChangeExtended(FloatToExtended(value));
+        break;
+    case mftDateTime:
+        ChangeDateTime(FloatToDateTime(value));
+        break;
+    }
+}
+
+void TMField::SetAsExtended(mextended value) {
+    TMCustomDataSet* ds = ValueDataSet(true);
+    if (!ds) return;
+    switch (StorageKind(ds)) {
+    case mftString:
+        ChangeString(ExtendedToString(value));
+        break;
+    case mftInteger:
+        ChangeInteger(ExtendedToInteger(value));
+        break;
+    case mftFloat:
+        ChangeFloat(ExtendedToFloat(value));
+        break;
+    case mftExtended:
+        ChangeExtended(value);
+        break;
+    case mftDateTime:
+        ChangeDateTime(ExtendedToDateTime(value));
+        break;
+    }
+}
+
+void TMField::SetAsDateTime(TDateTime value) {
+    TMCustomDataSet* ds = ValueDataSet(true);
+    if (!ds) return;
+    switch (StorageKind(ds)) {
+    case mftString:
+        ChangeString(DateTimeToStringField(value));
+        break;
+    case mftInteger:
+        ChangeInteger(DateTimeToInteger(value));
+        break;
+    case mftFloat:
+        ChangeFloat(DateTimeToFloat(value));
+        break;
+    case mftExtended:
+        ChangeExtended(DateTimeToExtended(value));
+        break;
+    case mftDateTime:
+        ChangeDateTime(value);
+        break;
+    }
+}
+
+// The change steps: an equal value is neither stored nor announced, so that even a read-only
+// dataset accepts it.
+#define VX_CHANGE_BODY(Kind, value)                                                                          \
+    TMCustomDataSet* ds = GetDataSet();                                                                      \
+    if (!ds || DSIndex < 0) return;                                                                          \
+    if (!ds->IsCurrentFieldNull(DSIndex, DBIndex) &&                                                         \
+        ds->GetCurrent##Kind##FieldValue(DSIndex, DBIndex) == value)                                         \
+        return;                                                                                              \
+    ds->CheckNotReadOnly();                                                                                  \
+    ds->SetCurrent##Kind##FieldValue(DSIndex, DBIndex, value);                                               \
+    Changed(ds);
+
+void TMField::ChangeString(const std::string& value) {
+    TMCustomDataSet* ds = GetDataSet();
+    if (!ds || DSIndex < 0) return;
+    if (!ds->IsCurrentFieldNull(DSIndex, DBIndex) && ds->SameCurrentString(DSIndex, DBIndex, value)) return;
+    ds->CheckNotReadOnly();
+    ds->SetCurrentStringFieldValue(DSIndex, DBIndex, value);
+    Changed(ds);
+}
+void TMField::ChangeInteger(std::int32_t value) {
+    VX_CHANGE_BODY(Integer, value)
+}
+void TMField::ChangeFloat(double value) {
+    VX_CHANGE_BODY(Float, value)
+}
+void TMField::ChangeExtended(mextended value) {
+    VX_CHANGE_BODY(Extended, value)
+}
+void TMField::ChangeDateTime(TDateTime value){VX_CHANGE_BODY(DateTime, value)}
+#undef VX_CHANGE_BODY
+
+std::string TMField::GetPreviousString() const {
+    TMCustomDataSet* ds = ValueDataSet(false);
+    if (!ds || ds->WasPreviousFieldNull(DSIndex, DBIndex)) return {};
+    switch (StorageKind(ds)) {
+    case mftString:
+        return ds->GetPreviousStringFieldValue(DSIndex, DBIndex);
+    case mftInteger:
+        return IntegerToString(ds->GetPreviousIntegerFieldValue(DSIndex, DBIndex));
+    case mftFloat:
+        return FloatToString(ds->GetPreviousFloatFieldValue(DSIndex, DBIndex));
+    case mftExtended:
+        return ExtendedToString(ds->GetPreviousExtendedFieldValue(DSIndex, DBIndex));
+    case mftDateTime:
+        return DateTimeToString(ds->GetPreviousDateTimeFieldValue(DSIndex, DBIndex));
+    }
+    return {};
+}
+
+std::int32_t TMField::GetPreviousInteger() const {
+    TMCustomDataSet* ds = ValueDataSet(false);
+    if (!ds || ds->WasPreviousFieldNull(DSIndex, DBIndex)) return 0;
+    switch (StorageKind(ds)) {
+    case mftString:
+        return StringToInteger(ds->GetPreviousStringFieldValue(DSIndex, DBIndex));
+    case mftInteger:
+        return ds->GetPreviousIntegerFieldValue(DSIndex, DBIndex);
+    case mftFloat:
+        return FloatToInteger(ds->GetPreviousFloatFieldValue(DSIndex, DBIndex));
+    case mftExtended:
+        return ExtendedToInteger(ds->GetPreviousExtendedFieldValue(DSIndex, DBIndex));
+    case mftDateTime:
+        return DateTimeToInteger(ds->GetPreviousDateTimeFieldValue(DSIndex, DBIndex));
+    }
+    return 0;
+}
+
+double TMField::GetPreviousFloat() const {
+    TMCustomDataSet* ds = ValueDataSet(false);
+    if (!ds || ds->WasPreviousFieldNull(DSIndex, DBIndex)) return 0.0;
+    switch (StorageKind(ds)) {
+    case mftString:
+        return StringToFloat(ds->GetPreviousStringFieldValue(DSIndex, DBIndex));
+    case mftInteger:
+        return IntegerToFloat(ds->GetPreviousIntegerFieldValue(DSIndex, DBIndex));
+    case mftFloat:
+        return ds->GetPreviousFloatFieldValue(DSIndex, DBIndex);
+    case mftExtended:
+        return ExtendedToFloat(ds->GetPreviousExtendedFieldValue(DSIndex, DBIndex));
+    case mftDateTime:
+        return DateTimeToFloat(ds->GetPreviousDateTimeFieldValue(DSIndex, DBIndex));
+    }
+    return 0.0;
+}
+
+mextended TMField::GetPreviousExtended() const {
+    TMCustomDataSet* ds = ValueDataSet(false);
+    if (!ds || ds->WasPreviousFieldNull(DSIndex, DBIndex)) return 0.0L;
+    switch (StorageKind(ds)) {
+    case mftString:
+        return StringToExtended(ds->GetPreviousStringFieldValue(DSIndex, DBIndex));
+    case mftInteger:
+        return IntegerToExtended(ds->GetPreviousIntegerFieldValue(DSIndex, DBIndex));
+    case mftFloat:
+        return FloatToExtended(ds->GetPreviousFloatFieldValue(DSIndex, DBIndex));
+    case mftExtended:
+        return ds->GetPreviousExtendedFieldValue(DSIndex, DBIndex);
+    case mftDateTime:
+        return DateTimeToExtended(ds->GetPreviousDateTimeFieldValue(DSIndex, DBIndex));
+    }
+    return 0.0L;
+}
+
+TDateTime TMField::GetPreviousDateTime() const {
+    TMCustomDataSet* ds = ValueDataSet(false);
+    if (!ds || ds->WasPreviousFieldNull(DSIndex, DBIndex)) return kNullDateTime;
+    switch (StorageKind(ds)) {
+    case mftString:
+        return StringFieldToDateTime(ds->GetPreviousStringFieldValue(DSIndex, DBIndex));
+    case mftInteger:
+        return IntegerToDateTime(ds->GetPreviousIntegerFieldValue(DSIndex, DBIndex));
+    case mftFloat:
+        return FloatToDateTime(ds->GetPreviousFloatFieldValue(DSIndex, DBIndex));
+    case mftExtended:
+        return ExtendedToDateTime(ds->GetPreviousExtendedFieldValue(DSIndex, DBIndex));
+    case mftDateTime:
+        return ds->GetPreviousDateTimeFieldValue(DSIndex, DBIndex);
+    }
+    return kNullDateTime;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Database literals and comparison
+
+std::string TMField::ToStringSQL(int maxLength) const {
+    if (GetIsNull()) return "null";
+    return TxTools(GetAsString()).ToDBField(maxLength < 0 ? -1 : maxLength);
+}
+
+std::string TMField::ToIntegerSQL() const {
+    if (GetIsNull()) return "null";
+    return std::to_string(GetAsInteger());
+}
+
+std::string TMField::ToFloatSQL(int minDecimals, int maxDecimals) const {
+    if (GetIsNull()) return "null";
+    return TfTools(GetAsFloat()).ToDBField(minDecimals, maxDecimals);
+}
+
+std::string TMField::ToExtendedSQL(int minDecimals, int maxDecimals) const {
+    if (GetIsNull()) return "null";
+    return TxfTools(GetAsExtended()).ToDBField(minDecimals, maxDecimals);
+}
+
+std::string TMField::ToDateTimeSQL(TdtTools::TdtFormat format) const {
+    if (GetIsNull()) return "null";
+    return TdtTools(GetAsDateTime()).ToDBField(format);
+}
+
+namespace {
+template <class T> int Sign3(T a, T b) {
+    return a > b ? 1 : (a < b ? -1 : 0);
+}
+} // namespace
+
+int TMField::Compare(const TMField* other, bool ignoreCase) const {
+    bool n1 = GetIsNull(), n2 = other->GetIsNull();
+    if (n1 || n2) return n1 == n2 ? 0 : (n1 ? -1 : 1);
+    TMFieldType a = dataType_, b = other->dataType_;
+    if (a == mftString || b == mftString)
+        return collation::Compare(GetAsString(), other->GetAsString(), ignoreCase);
+    if (a == mftExtended && b == mftExtended) return Sign3(GetAsExtended(), other->GetAsExtended());
+    if (a == mftDateTime && b == mftDateTime) return Sign3(GetAsDateTime(), other->GetAsDateTime());
+    if (a == mftInteger || b == mftInteger) return Sign3(GetAsInteger(), other->GetAsInteger());
+    return Sign3(GetAsFloat(), other->GetAsFloat());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conversions
+
+std::int32_t TMField::StringToInteger(const std::string& v) const {
+    // Text that is no integer reads as 0.
+    std::size_t i = 0, n = v.size();
+    while (i < n && v[i] == ' ') ++i;
+    bool negative = false;
+    if (i < n && (v[i] == '-' || v[i] == '+')) negative = v[i++] == '-';
+    if (i == n) return 0;
+    std::int64_t value = 0;
+    for (; i < n; ++i) {
+        if (!text_basics::IsDigit(v[i])) return 0;
+        value = value * 10 + (v[i] - '0');
+        if (value > 2147483648LL) return 0;
+    }
+    if (negative) value = -value;
+    if (value > std::numeric_limits<std::int32_t>::max()) return 0;
+    return static_cast<std::int32_t>(value);
+}
+
+std::string TMField::IntegerToString(std::int32_t v) const {
+    return std::to_string(v);
+}
+
+double TMField::StringToFloat(const std::string& v) const {
+    try {
+        return TfTools().FromString(text_basics::Trim(v), 12, true).Value();
+    } catch (...) {
+        ConversionError(302);
+    }
+}
+
+std::string TMField::FloatToString(double v) const {
+    try {
+        return TfTools(v).ToString(0, 12);
+    } catch (...) {
+        ConversionError(309);
+    }
+}
+
+mextended TMField::StringToExtended(const std::string& v) const {
+    try {
+        return TxfTools().FromString(text_basics::Trim(v), 12, true).Value();
+    } catch (...) {
+        ConversionError(303);
+    }
+}
+
+std::string TMField::ExtendedToString(mextended v) const {
+    try {
+        return TxfTools(v).ToString(0, 12);
+    } catch (...) {
+        ConversionError(313);
+    }
+}
+
+TDateTime TMField::StringToDateTime(const std::string& v) const {
+    try {
+        return TdtTools().FromString(v, TdtTools::fmt4YDateTime).Value();
+    } catch (...) {
+        ConversionError(304);
+    }
+}
+
+std::string TMField::DateTimeToString(TDateTime v) const {
+    try {
+        return TdtTools(v).ToString(TdtTools::fmt4YDateTime);
+    } catch (...) {
+        ConversionError(317);
+    }
+}
+
+TDateTime TMField::StringFieldToDateTime(const std::string& v) const {
+    try {
+        return TdtTools().FromString(v, TdtTools::fmtDateTimeCompressed).Value();
+    } catch (...) {
+        ConversionError(322);
+    }
+}
+
+std::string TMField::DateTimeToStringField(TDateTime v) const {
+    try {
+        return TdtTools(v).ToString(TdtTools::fmtDateTimeCompressed);
+    } catch (...) {
+        ConversionError(321);
+    }
+}
+
+std::int32_t TMField::FloatToInteger(double v) const {
+    double r = 0;
+    try {
+        r = TfTools(v).Round(0);
+    } catch (...) {
+        ConversionError(310);
+    }
+    if (!FitsInt32(r)) ConversionError(310);
+    return static_cast<std::int32_t>(r);
+}
+
+std::int32_t TMField::ExtendedToInteger(mextended v) const {
+    mextended r = 0;
+    try {
+        r = TxfTools(v).Round(0);
+    } catch (...) {
+        ConversionError(314);
+    }
+    if (!FitsInt32(r)) ConversionError(314);
+    return static_cast<std::int32_t>(r);
+}
+
+TDateTime TMField::IntegerToDateTime(std::int32_t v) const {
+    return static_cast<TDateTime>(v);
+}
+
+std::int32_t TMField::DateTimeToInteger(TDateTime v) const {
+    if (!FitsInt32(std::trunc(v))) ConversionError(318);
+    return static_cast<std::int32_t>(std::trunc(v));
+}
+
+TDateTime TMField::FloatToDateTime(double v) const {
+    return v;
+}
+
+double TMField::DateTimeToFloat(TDateTime v) const {
+    return v;
+}
+
+TDateTime TMField::ExtendedToDateTime(mextended v) const {
+    return static_cast<double>(v);
+}
+
+mextended TMField::DateTimeToExtended(TDateTime v) const {
+    return v;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editor support
+
+std::string TMField::GetEditText() const {
+    if (!OnGetText) return GetAsString();
+    std::string text;
+    OnGetText(const_cast<TMField*>(this), text, false);
+    return text;
+}
+
+std::string TMField::GetDisplayText() const {
+    if (!OnGetText) return GetAsString();
+    std::string text;
+    OnGetText(const_cast<TMField*>(this), text, true);
+    return text;
+}
+
+void TMField::SetEditText(const std::string& text) {
+    if (OnSetText)
+        OnSetText(this, text, -1);
+    else
+        SetAsString(text);
+}
+
+void TMField::SetFromDropList(const std::string& text, int row) {
+    if (OnSetText)
+        OnSetText(this, text, row);
+    else
+        SetAsString(text);
+}
+
+void TMField::GetDropList(TStringList* lines, int& rows) {
+    if (OnPrepareDropList) OnPrepareDropList(this);
+    if (lines) *lines = dropList_;
+    rows = dropDownRows_;
+}
+
+void TMField::RetrieveEditStyle(TMEditStyle& style, bool& allowEdit) {
+    style = EditStyle;
+    allowEdit = AllowEdit;
+    if (OnGetEditStyle) OnGetEditStyle(this, style, allowEdit);
+}
+
+void TMField::SetFromDateTimeEditor(TDateTime value) {
+    if (OnSetDateTime)
+        OnSetDateTime(this, value);
+    else
+        SetAsDateTime(value);
+}
+
+void TMField::PrepareCalendar(TMCalendarData& data) {
+    if (OnPrepareCalendar) OnPrepareCalendar(this, data);
+}
+
+void TMField::GetBoldDays(int year, int month, TMacSetOfIntegers* days) {
+    if (OnGetBoldDays) OnGetBoldDays(this, year, month, days);
+}
+
+void TMField::RiseBtnClickEvent(bool& down) {
+    if (EditStyle == mesRightCheck || EditStyle == mesLeftCheck) SetAsInteger(down ? 1 : 0);
+    if (OnBtnClick) OnBtnClick(this, down);
+}
+
+void TMField::GetCheckState(bool& checked, bool& enabled) {
+    try {
+        checked = !GetIsNull() && GetAsInteger() != 0;
+    } catch (...) {
+        checked = false;
+    }
+    enabled = true;
+    if (OnGetCheckState) OnGetCheckState(this, checked, enabled);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMFields
+
+TMFields::TMFields(TMCustomDataSet* owner) : owner_(owner) {}
+
+TMFields::~TMFields() {
+    Clear();
+}
+
+void TMFields::Renumber(int from) {
+    for (int i = from; i < Count(); ++i) items_[static_cast<std::size_t>(i)]->index_ = i;
+}
+
+std::string TMFields::GetNamePath() const {
+    return owner_ && !owner_->Name().empty() ? owner_->Name() + ".Fields" : std::string("Fields");
+}
+
+TMField* TMFields::GetFields(int i) const {
+    if (i < 0 || i >= Count()) throw EMDataError(336, std::to_string(i));
+    return items_[static_cast<std::size_t>(i)];
+}
+
+void TMFields::SetFields(int i, const TMField* source) {
+    GetFields(i)->Assign(source);
+}
+
+TMField* TMFields::Add() {
+    TMField* f = new TMField(this);
+    if (f->collection_ != this) {
+        delete f;
+        throw EMDataError(335, "");
+    }
+    return f;
+}
+
+void TMFields::Delete(int i) {
+    delete GetFields(i);
+}
+
+void TMFields::Clear() {
+    while (!items_.empty()) delete items_.back();
+}
+
+TMField* TMFields::Find(const std::string& name) const {
+    for (TMField* f : items_)
+        if (TMField::IsTheSameName(f->fieldName_, name)) return f;
+    return nullptr;
+}
+
+TMField* TMFields::ByName(const std::string& name) const {
+    TMField* f = Find(name);
+    if (!f) throw EMDataError(337, name);
+    return f;
+}
+
+TMField* TMFields::ByDSIndex(int dsIndex) const {
+    if (dsIndex >= 0)
+        for (TMField* f : items_)
+            if (f->DSIndex == dsIndex) return f;
+    throw EMDataError(338, std::to_string(dsIndex));
+}
+
+TMField* TMFields::FindOrAddDBField(const std::string& name, TMFieldType kind, int dbIndex) {
+    if (TMField* f = Find(name)) {
+        f->dbType_ = kind;
+        f->DBIndex = dbIndex;
+        f->AutoCreated = false;
+        return f;
+    }
+    TMField* f = Add();
+    try {
+        f->SetName(name);
+    } catch (...) {
+    }
+    f->dataType_ = kind;
+    f->dbType_ = kind;
+    f->DBIndex = dbIndex;
+    f->AutoCreated = true;
+    return f;
+}
+
+void TMFields::SetDSIndexes() {
+    for (TMField* f : items_) f->DSIndex = f->index_;
+}
+
+void TMFields::ResetDSIndexes() {
+    std::size_t i = 0;
+    while (i < items_.size()) {
+        TMField* f = items_[i];
+        f->DSIndex = -1;
+        if (f->AutoCreated) {
+            delete f; // leaves the collection; the next field moves to position i
+            continue;
+        }
+        f->DBIndex = -1;
+        ++i;
+    }
+}
+
+void TMFields::SetDBIndex(const std::string& name, int dbIndex) {
+    if (TMField* f = Find(name)) f->DBIndex = dbIndex;
+}
+
+void TMFields::RefreshAll() {
+    if (owner_) owner_->NotifyInterfaces(mdiaFieldChanged, -1);
+}

@@ -1,0 +1,116 @@
+#include "exchange/internal/Convert.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+#include "base/Exception.h"
+#include "driver/HostText.h"
+
+namespace exchange_convert {
+
+int StrToInt(std::string_view text) {
+    // An out-of-range sentinel tells a number from a non-number: the fallback never parses.
+    constexpr int kBad = std::numeric_limits<int>::min();
+    int value = hosttext::ToIntDef(text, kBad);
+    if (value == kBad && hosttext::Trim(text) != "-2147483648")
+        throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    return value;
+}
+
+int StrToIntDef(std::string_view text, int fallback) {
+    return hosttext::ToIntDef(text, fallback);
+}
+
+long double ReadAmount(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    std::string number;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
+    std::size_t digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') number += text[i++], ++digits;
+    if (i < text.size() && text[i] == '.') {
+        number += text[i++];
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') number += text[i++], ++digits;
+    }
+    if (digits == 0) return 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        std::string exponent = "e";
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
+        std::size_t expDigits = 0;
+        // Long exponents saturate in strtold; cap the text so that a hostile line stays cheap.
+        while (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+            if (expDigits < 6) exponent += text[j];
+            ++j, ++expDigits;
+        }
+        if (expDigits > 0) number += exponent;
+    }
+    // The "C" locale reads "." whatever the user's settings are.
+    return std::strtold(number.c_str(), nullptr);
+}
+
+long double StrToFloat(std::string_view text) {
+    std::string t = hosttext::Trim(text);
+    for (char& c : t)
+        if (c == ',') c = '.';
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    bool digit = false, ok = i < t.size();
+    for (; i < t.size() && ok; ++i) {
+        if (t[i] >= '0' && t[i] <= '9')
+            digit = true;
+        else if (t[i] != '.')
+            ok = false;
+    }
+    if (!ok || !digit || t.find('.') != t.rfind('.'))
+        throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    return std::strtold(t.c_str(), nullptr);
+}
+
+std::string Amount0(long double value) {
+    return Format("%.0Lf", value);
+}
+
+namespace {
+std::string VFormat(const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    char small[256];
+    int n = std::vsnprintf(small, sizeof small, format, args);
+    std::string result;
+    if (n < 0) {
+        va_end(copy);
+        return result;
+    }
+    if (static_cast<std::size_t>(n) < sizeof small) {
+        result.assign(small, static_cast<std::size_t>(n));
+    } else {
+        std::vector<char> big(static_cast<std::size_t>(n) + 1);
+        std::vsnprintf(big.data(), big.size(), format, copy);
+        result.assign(big.data(), static_cast<std::size_t>(n));
+    }
+    va_end(copy);
+    return result;
+}
+} // namespace
+
+std::string Format(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string s = VFormat(format, args);
+    va_end(args);
+    return s;
+}
+
+std::string FormatText(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string s = VFormat(format, args);
+    va_end(args);
+    return s;
+}
+
+} // namespace exchange_convert

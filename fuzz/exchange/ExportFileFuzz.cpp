@@ -1,0 +1,79 @@
+// The export file through KSExpBuf::ReadFromFile, from a file written in the fuzzer's own temporary
+// folder, then the questions a driver asks of what was read. Only the library's errors may come out.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/Exception.h"
+#include "exchange/KSExpBuf.h"
+#include "platform/System.h"
+
+namespace {
+
+const std::filesystem::path& Folder() {
+    static const std::filesystem::path folder = [] {
+        auto p = std::filesystem::temp_directory_path() /
+                 ("vx-export-fuzz-" + std::to_string(platform::CurrentThreadId()));
+        std::filesystem::create_directories(p);
+        return p;
+    }();
+    return folder;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto path = Folder() / "kasa.exp";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    // The archive would grow with every input.
+    std::filesystem::remove(Folder() / "ARCH2.EXP");
+    KSExpBuf buf;
+    try {
+        buf.ReadFromFile(path.string(), true, static_cast<int>(size % 5));
+    } catch (const Exception&) {
+    }
+    auto ask = [](auto&& question) {
+        try {
+            question();
+        } catch (const Exception&) {
+        }
+    };
+    for (int i = 0; i < buf.CountKasjer(); ++i) {
+        KSKasjer* k = buf.GetKasjer(i);
+        ask([&] { k->GetNumer(); });
+        ask([&] { k->GetNazwisko(); });
+        ask([&] { k->GetPoziomUprawnien(); });
+        ask([&] { k->GetIdentyfikator(); });
+        ask([&] { k->GetKodKarty(); });
+    }
+    for (int i = 0; i < buf.CountWaluty(); ++i) {
+        KSWaluta* w = buf.GetWaluta(i);
+        ask([&] { w->GetKod(); });
+        ask([&] { w->GetNazwa(); });
+        ask([&] { w->GetKurs(); });
+        ask([&] { w->GetCzyDomyslna(); });
+        ask([&] { w->GetCzyMoznaWydawacReszte(); });
+    }
+    ask([&] { buf.GetKasjerByNumer(1); });
+    ask([&] { buf.NazwaJedn(1); });
+    ask([&] { buf.NumerStawki(23); });
+    ask([&] { buf.IdxJednId(0); });
+    ask([&] { buf.IdxJednNazwa(0); });
+    int n = buf.CountTowary();
+    for (int row = 0; row < n && row < 50; ++row) {
+        KSTowRec r;
+        buf.CzytajRec(row, &r);
+        buf.FindRec(r.kod, n + 5);
+        buf.AddInPlu(r.kod, "");
+    }
+    buf.AddInPlu("000", "");
+    buf.AddInPlu("0123", "x");
+    buf.ComparePLUSets(size % 2 == 0);
+    ask([&] { buf.ZapiszWynikEksp((Folder() / "wynik.exp").string()); });
+    return 0;
+}

@@ -1,0 +1,51 @@
+// Discount-card formats with customer data: the first line is the format, the rest an export file
+// whose customers are turned into goods. Only the library's errors may come out.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/Exception.h"
+#include "exchange/KSExpBuf.h"
+#include "exchange/TKartaRab.h"
+#include "platform/System.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    std::size_t eol = text.find('\n');
+    std::string format = text.substr(0, eol);
+    std::string rest = eol == std::string::npos ? std::string() : text.substr(eol + 1);
+
+    TKartaRab card;
+    card.KodKarty = rest.substr(0, 20);
+    card.PoziomRabatu = static_cast<int>(size);
+    card.TerminWaznosci = static_cast<double>(size % 60000);
+    try {
+        card.UtworzKod(format);
+    } catch (const Exception&) {
+    }
+
+    static const auto folder = [] {
+        auto p = std::filesystem::temp_directory_path() /
+                 ("vx-karta-fuzz-" + std::to_string(platform::CurrentThreadId()));
+        std::filesystem::create_directories(p);
+        return p;
+    }();
+    {
+        std::ofstream out(folder / "kasa.exp", std::ios::binary | std::ios::trunc);
+        out << "VAT;23\r\nJM;1;0;szt\r\n" << rest;
+    }
+    std::filesystem::remove(folder / "ARCH2.EXP");
+    KSExpBuf buf;
+    try {
+        buf.ReadFromFile((folder / "kasa.exp").string(), false, 0);
+    } catch (const Exception&) {
+    }
+    std::string debug;
+    try {
+        buf.UtworzTowaryZKontrahentow(1000, format, debug);
+    } catch (const Exception&) {
+    }
+    return 0;
+}
