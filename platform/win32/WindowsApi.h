@@ -2,8 +2,10 @@
 // <windows.h> for the Win32 implementations only. Its A/W macros would rename our own functions
 // of the same names (DeleteFile, CopyFile, LoadLibrary...), so they are taken back here; the
 // implementations call the W functions by their full names.
-#include <shellapi.h>
 #include <windows.h>
+
+// After <windows.h>, which it needs (kept in a block of its own so that sorting keeps the order).
+#include <shellapi.h>
 
 #undef DeleteFile
 #undef CopyFile
