@@ -1,6 +1,7 @@
 #include "data/MBackup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "base/TdtTools.h"
@@ -73,6 +74,43 @@ int ReadDecimal(const std::string& text) {
         if (v > 2147483647LL) return -1;
     }
     return static_cast<int>(negative ? -v : v);
+}
+
+// A number as the decimal tools write it for a database with at most 12 decimals. Most values
+// are formatted here directly; where the last decimal could round either way the tools decide.
+std::string DBNumber(long double v, bool extended) {
+    const long double scaled = v * 1e12L;
+    if (scaled > -9e18L && scaled < 9e18L) {
+        long double whole = std::floor(std::fabs(scaled));
+        long double frac = std::fabs(scaled) - whole;
+        // The product may be off by a few units in its last place (64 bits of mantissa).
+        long double slack = std::fabs(scaled) * 1e-18L + 1e-30L;
+        if (std::fabs(frac - 0.5L) > slack) {
+            unsigned long long units = static_cast<unsigned long long>(whole) + (frac > 0.5L ? 1 : 0);
+            unsigned long long ip = units / 1000000000000ULL, fp = units % 1000000000000ULL;
+            char buf[48];
+            char* p = buf + sizeof buf;
+            if (fp) {
+                int digits = 12;
+                while (fp % 10 == 0) {
+                    fp /= 10;
+                    --digits;
+                }
+                while (digits-- > 0) {
+                    *--p = static_cast<char>('0' + fp % 10);
+                    fp /= 10;
+                }
+                *--p = '.';
+            }
+            do {
+                *--p = static_cast<char>('0' + ip % 10);
+                ip /= 10;
+            } while (ip);
+            if (scaled < 0 && units != 0) *--p = '-';
+            return std::string(p, static_cast<std::size_t>(buf + sizeof buf - p));
+        }
+    }
+    return extended ? TxfTools(v).ToDBField(0, 12) : TfTools(static_cast<double>(v)).ToDBField(0, 12);
 }
 
 // A record's integer: unreadable text gives 0.
@@ -389,10 +427,10 @@ bool TMBackup::StoreValues(const std::string& dataType, TMCustomDataSet* ds,
             text = std::to_string(iv);
             break;
         case mftFloat:
-            text = TfTools(fv).ToDBField(0, 12);
+            text = DBNumber(fv, false);
             break;
         case mftExtended:
-            text = TxfTools(xv).ToDBField(0, 12);
+            text = DBNumber(xv, true);
             break;
         case mftDateTime:
             text = Compressed(dv);

@@ -683,13 +683,46 @@ void TMDataSet::ReleaseRecord(void** record) {
 }
 
 void** TMDataSet::CurrentRecord() const {
-    if (store_->External) return store_->External;
+    return store_->External ? store_->External : PositionRecord();
+}
+
+void** TMDataSet::PositionRecord() const {
     TMacDeque& records = store_->Records();
     int n = records.Count();
     if (n == 0) return nullptr;
     int i = std::clamp(currentIndex_, 0, n - 1);
-    if (records.GetCurrentPosition() != i) records.SetCurrentPosition(i);
+    if (nodesValid_) return recordAt_[static_cast<std::size_t>(i)];
+    int at = records.GetCurrentPosition();
+    if (at != i) {
+        // Jumping far again and again walks the chain of blocks each time; once that has cost
+        // about as much as one pass over it, every position gets its node.
+        if ((at - i > 200 || i - at > 200) && ++farJumps_ > std::max(16, n / 200)) {
+            BuildNodeIndex();
+            return recordAt_[static_cast<std::size_t>(i)];
+        }
+        records.SetCurrentPosition(i);
+    }
     return static_cast<void**>(records.GetCurrentData());
+}
+
+void TMDataSet::BuildNodeIndex() const {
+    TMacDeque& records = store_->Records();
+    int n = records.Count();
+    nodes_.resize(static_cast<std::size_t>(n));
+    recordAt_.resize(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        records.SetCurrentPosition(k);
+        nodes_[static_cast<std::size_t>(k)] = records.GetCurrentNode();
+        recordAt_[static_cast<std::size_t>(k)] = static_cast<void**>(records.GetCurrentData());
+    }
+    nodesValid_ = true;
+}
+
+void TMDataSet::DropNodeIndex() const {
+    nodesValid_ = false;
+    nodes_.clear();
+    recordAt_.clear();
+    farJumps_ = 0;
 }
 
 void* TMDataSet::Cell(int ds) const {
@@ -829,11 +862,8 @@ void TMDataSet::SetData(void* data) {
 }
 
 void* TMDataSet::GetExternalIndexData() const {
-    if (!Active() || store_->Records().GetIsEmpty()) return nullptr;
-    TMacDeque& records = store_->Records();
-    int i = std::clamp(currentIndex_, 0, records.Count() - 1);
-    if (records.GetCurrentPosition() != i) records.SetCurrentPosition(i);
-    return records.GetCurrentData();
+    if (!Active()) return nullptr;
+    return PositionRecord();
 }
 
 void TMDataSet::UseExternalIndex(void* record) {
@@ -842,6 +872,7 @@ void TMDataSet::UseExternalIndex(void* record) {
 
 void TMDataSet::DoInsert() {
     TMacDeque& records = store_->Records();
+    DropNodeIndex();
     if (!records.GetIsEmpty()) records.SetCurrentPosition(std::clamp(currentIndex_, 0, records.Count() - 1));
     records.DoInsertBeforeCurrent(NewRecord());
     currentIndex_ = records.GetCurrentPosition();
@@ -852,11 +883,16 @@ void TMDataSet::DoAppend() {
     if (!records.GetIsEmpty()) records.SetCurrentPosition(records.Count() - 1);
     records.DoInsertAfterCurrent(NewRecord());
     currentIndex_ = records.GetCurrentPosition();
+    if (nodesValid_) {
+        nodes_.push_back(records.GetCurrentNode());
+        recordAt_.push_back(static_cast<void**>(records.GetCurrentData()));
+    }
 }
 
 void TMDataSet::DoDelete() {
     TMacDeque& records = store_->Records();
     if (records.GetIsEmpty()) return;
+    DropNodeIndex();
     records.SetCurrentPosition(std::clamp(currentIndex_, 0, records.Count() - 1));
     records.DoDeleteCurrent();
     currentIndex_ = records.GetCurrentPosition();
@@ -865,7 +901,15 @@ void TMDataSet::DoDelete() {
 void TMDataSet::DoExchange(int n) {
     TMacDeque& records = store_->Records();
     if (records.GetIsEmpty()) return;
-    records.SetCurrentPosition(std::clamp(currentIndex_, 0, records.Count() - 1));
+    int count = records.Count();
+    if (nodesValid_) {
+        std::size_t a = static_cast<std::size_t>(std::clamp(currentIndex_, 0, count - 1));
+        std::size_t b = static_cast<std::size_t>(std::clamp(n, 0, count - 1));
+        std::swap(nodes_[a]->Data, nodes_[b]->Data);
+        std::swap(recordAt_[a], recordAt_[b]);
+        return;
+    }
+    records.SetCurrentPosition(std::clamp(currentIndex_, 0, count - 1));
     records.Exchange(n);
 }
 
@@ -876,9 +920,13 @@ void TMDataSet::DoActivate() {
     fieldCount_ = static_cast<int>(kinds_.size());
     currentIndex_ = -1;
     store_->External = nullptr;
+    DropNodeIndex();
 }
 
 void TMDataSet::DoDeactivate() {
+    DropNodeIndex();
+    nodes_.shrink_to_fit();
+    recordAt_.shrink_to_fit();
     store_->External = nullptr;
     store_->Records().Clear();
     store_->Pool().Release();

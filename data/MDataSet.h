@@ -281,6 +281,11 @@ private:
     void** NewRecord();
     void ReleaseRecord(void** record);
     void** CurrentRecord() const;
+    void** PositionRecord() const;
+    // A node per position, built when the cursor keeps jumping far (sorting, searching) and
+    // dropped when records are inserted or deleted.
+    void BuildNodeIndex() const;
+    void DropNodeIndex() const;
     void* Cell(int ds) const;
     void* CellForWrite(int ds);
 
@@ -288,6 +293,10 @@ private:
     int fieldCount_ = 0;
     std::vector<TMFieldType> kinds_;
     std::unique_ptr<TMFieldValueList> store_;
+    mutable std::vector<TMacDequeNode*> nodes_;
+    mutable std::vector<void**> recordAt_; // the records of nodes_, one load fewer per access
+    mutable bool nodesValid_ = false;
+    mutable int farJumps_ = 0;
 };
 
 class VXLUMO_API TMDataInterface : public TComponent {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "DataTestSupport.h"
+#include "base/TfTools.h"
 #include "data/MBackup.h"
 #include "support/TempDir.h"
 
@@ -669,6 +672,51 @@ TEST_F(BackupContentTest, BlockLargerThanTheHeaderSaysIsStillRead) {
     TMDataSet ds;
     EXPECT_EQ(Read(ds), 0);
     EXPECT_EQ(ds.Count(), 400);
+}
+
+} // namespace
+
+namespace {
+
+// Numbers are written as the decimal tools write them for a database, whichever way the block
+// writer formats them.
+TEST_F(BackupTest, NumbersAreWrittenInTheDatabaseForm) {
+    std::vector<double> values{0.1,
+                               1.0 / 3,
+                               -2.5,
+                               1e-13,
+                               -1e-13,
+                               123456.789012345,
+                               0.000122070312 + 5e-13,
+                               9e6 + 0.25,
+                               1e18,
+                               -0.0,
+                               0.0001220703125,
+                               2.675,
+                               1e300,
+                               4503599627370497.0};
+    std::mt19937_64 g(7);
+    for (int i = 0; i < 300; ++i)
+        values.push_back(std::ldexp(static_cast<double>(g() % 100000000) - 5e7, -static_cast<int>(g() % 40)));
+    TMDataSet src;
+    AddFields(src, {{"F", mftFloat}, {"X", mftExtended}});
+    src.Open();
+    for (double v : values) {
+        src.Append();
+        src.FieldByName("F")->SetAsFloat(v);
+        src.FieldByName("X")->SetAsExtended(v / 3.0L);
+    }
+    Write({{"T", &src}}, 65536);
+    std::string bytes = Bytes();
+    std::size_t at = bytes.find("FF\x04XX\r\n");
+    ASSERT_NE(at, std::string::npos);
+    at += 7;
+    for (double v : values) {
+        std::string line =
+            TfTools(v).ToDBField(0, 12) + "\x04" + TxfTools(v / 3.0L).ToDBField(0, 12) + "\r\n";
+        ASSERT_EQ(bytes.compare(at, line.size(), line), 0) << v << " " << bytes.substr(at, line.size());
+        at += line.size();
+    }
 }
 
 } // namespace

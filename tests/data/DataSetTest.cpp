@@ -489,3 +489,40 @@ TEST(DataSet, ExternalIndexRoutesCellAccess) {
 }
 
 } // namespace
+
+namespace {
+
+// Far jumps (sorting, searching) give every position its node; records inserted, appended,
+// exchanged and deleted afterwards must still be where their positions say.
+TEST(DataSetPositions, FarJumpsThenChanges) {
+    std::vector<int> keys(5000);
+    std::iota(keys.begin(), keys.end(), 0);
+    Keys k(keys);
+    TMField* f = k.ds.FieldByName("K");
+    for (int round = 0; round < 40; ++round) {
+        for (int p : {4999, 0, 2500, 17, 4321}) {
+            k.ds.SetPosition(p);
+            ASSERT_EQ(f->AsInteger(), keys[std::size_t(p)]);
+        }
+    }
+    k.ds.SetPosition(4000);
+    k.ds.Exchange(10);
+    std::swap(keys[4000], keys[10]);
+    k.ds.Append();
+    f->SetAsInteger(-1);
+    keys.push_back(-1);
+    k.ds.SetPosition(3);
+    k.ds.Insert();
+    f->SetAsInteger(-2);
+    keys.insert(keys.begin() + 3, -2);
+    k.ds.SetPosition(4500);
+    k.ds.Delete();
+    keys.erase(keys.begin() + 4500);
+    for (int p : {0, 3, 10, 4000, 4500, 5000, 4999}) {
+        k.ds.SetPosition(p);
+        EXPECT_EQ(f->AsInteger(), keys[std::size_t(p)]) << p;
+    }
+    EXPECT_EQ(k.Values(), keys);
+}
+
+} // namespace
