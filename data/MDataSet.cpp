@@ -691,7 +691,21 @@ void** TMDataSet::PositionRecord() const {
     int n = records.Count();
     if (n == 0) return nullptr;
     int i = std::clamp(currentIndex_, 0, n - 1);
-    if (nodesValid_) return recordAt_[static_cast<std::size_t>(i)];
+    if (nodesValid_) {
+#if defined(__GNUC__)
+        // Sorting and searching walk from both ends: the records a few steps either way are
+        // fetched while this one is used.
+        constexpr int kAhead = 12;
+        auto fetch = [this](int k) {
+            const char* r = reinterpret_cast<const char*>(recordAt_[static_cast<std::size_t>(k)]);
+            __builtin_prefetch(r);
+            __builtin_prefetch(r + 64); // the cells follow the record's array
+        };
+        if (i + kAhead < n) fetch(i + kAhead);
+        if (i >= kAhead) fetch(i - kAhead);
+#endif
+        return recordAt_[static_cast<std::size_t>(i)];
+    }
     int at = records.GetCurrentPosition();
     if (at != i) {
         // Jumping far again and again walks the chain of blocks each time; once that has cost

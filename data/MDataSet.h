@@ -264,6 +264,7 @@ public:
     void UseExternalIndex(void* record) override;
 
     bool SameCurrentString(int ds, int db, const std::string& value) const override;
+    bool GetIsEmpty() const override { return !Active() || store_->Records().GetIsEmpty(); }
 
 protected:
     int DoGetCount() const override { return store_->Records().Count(); }
