@@ -1,9 +1,11 @@
 #include "data/MDataSet.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "data/DataError.h"
+#include "platform/Memory.h"
 
 // ---------------------------------------------------------------------------------------------
 // TMCustomDataSet: state
@@ -584,9 +586,14 @@ void* TMCellPool::Allocate(std::size_t bytes) {
     }
     std::size_t size = (cls + 1) * kGranule;
     if (left_ < size) {
-        cursor_ = static_cast<char*>(::operator new(kChunk));
-        chunks_.push_back(cursor_);
-        left_ = kChunk;
+        if (chunks_.size() < kSmallChunks) {
+            cursor_ = static_cast<char*>(::operator new(kChunk));
+            left_ = kChunk;
+        } else {
+            cursor_ = static_cast<char*>(platform::AllocateLarge(platform::kLargePage));
+            left_ = platform::kLargePage;
+        }
+        chunks_.push_back({cursor_, left_});
     }
     void* p = cursor_;
     cursor_ += size;
@@ -606,8 +613,19 @@ void TMCellPool::Free(void* p, std::size_t bytes) {
     free_[cls] = item;
 }
 
+std::size_t TMCellPool::Reserved() const {
+    std::size_t bytes = 0;
+    for (const Chunk& c : chunks_) bytes += c.Size;
+    return bytes;
+}
+
 void TMCellPool::Release() {
-    for (char* c : chunks_) ::operator delete(c);
+    for (const Chunk& c : chunks_) {
+        if (c.Size == kChunk)
+            ::operator delete(c.Data);
+        else
+            platform::FreeLarge(c.Data, c.Size);
+    }
     chunks_.clear();
     std::fill(std::begin(free_), std::end(free_), nullptr);
     cursor_ = nullptr;
@@ -771,8 +789,12 @@ template <class T> T ReadCell(const void* cell, TMFieldType kind) {
     case mftFloat:
     case mftDateTime:
         return static_cast<T>(*static_cast<const double*>(cell));
-    case mftExtended:
-        return static_cast<T>(*static_cast<const mextended*>(cell));
+    case mftExtended: {
+        // Cells sit on 8-byte steps; the extended value may need more alignment than that.
+        mextended v;
+        std::memcpy(&v, cell, sizeof v);
+        return static_cast<T>(v);
+    }
     case mftString:
         break;
     }
@@ -839,9 +861,10 @@ template <class T> void WriteCell(void* cell, TMFieldType kind, T value) {
     case mftDateTime:
         *static_cast<double*>(cell) = static_cast<double>(value);
         break;
-    case mftExtended:
-        *static_cast<mextended*>(cell) = static_cast<mextended>(value);
-        break;
+    case mftExtended: {
+        const mextended v = static_cast<mextended>(value);
+        std::memcpy(cell, &v, sizeof v);
+    } break;
     case mftString:
         break;
     }
