@@ -596,7 +596,7 @@ bool TMBackup::ReadHeader(TMBackupHeader& header, int& blocks, bool& lastFile, T
     std::string line, value;
     auto date = [](const std::string& v) {
         try {
-            return TdtTools().FromString(v, TdtTools::fmtDateTimeCompressed).Value();
+            return TdtTools(0.0).FromString(v, TdtTools::fmtDateTimeCompressed).Value();
         } catch (...) {
             return TDateTime(0);
         }
@@ -966,7 +966,7 @@ bool TMBackup::RestoreValues(TMDataSet& defs, TMCustomDataSet* ds) {
         case mftDateTime: {
             TDateTime v = 0;
             try {
-                v = TdtTools().FromString(text, TdtTools::fmtDateTimeCompressed).Value();
+                v = TdtTools(0.0).FromString(text, TdtTools::fmtDateTimeCompressed).Value();
             } catch (...) {
                 ds->Delete();
                 throw EMDataError(1307, "");

@@ -656,7 +656,7 @@ std::string TMField::ExtendedToString(mextended v) const {
 
 TDateTime TMField::StringToDateTime(const std::string& v) const {
     try {
-        return TdtTools().FromString(v, TdtTools::fmt4YDateTime).Value();
+        return TdtTools(0.0).FromString(v, TdtTools::fmt4YDateTime).Value();
     } catch (...) {
         ConversionError(304);
     }
@@ -672,7 +672,7 @@ std::string TMField::DateTimeToString(TDateTime v) const {
 
 TDateTime TMField::StringFieldToDateTime(const std::string& v) const {
     try {
-        return TdtTools().FromString(v, TdtTools::fmtDateTimeCompressed).Value();
+        return TdtTools(0.0).FromString(v, TdtTools::fmtDateTimeCompressed).Value();
     } catch (...) {
         ConversionError(322);
     }
