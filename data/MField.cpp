@@ -576,7 +576,12 @@ std::string TMField::ToExtendedSQL(int minDecimals, int maxDecimals) const {
 
 std::string TMField::ToDateTimeSQL(TdtTools::TdtFormat format) const {
     if (GetIsNull()) return "null";
-    return TdtTools(GetAsDateTime()).ToDBField(format);
+    TDateTime v = GetAsDateTime();
+    try {
+        return TdtTools(v).ToDBField(format);
+    } catch (...) {
+        ConversionError(317); // a number beyond the calendar
+    }
 }
 
 namespace {

@@ -89,6 +89,7 @@ TEST_F(FieldTest, NumbersBeyondTheIntegerRangeFailToRead) {
     d->SetAsDateTime(1e300);
     EXPECT_EQ(DataErrorCode([&] { d->AsInteger(); }), 318);
     EXPECT_EQ(DataErrorCode([&] { d->AsString(); }), 317);
+    EXPECT_EQ(DataErrorCode([&] { d->ToDateTimeSQL(TdtTools::fmtSQLAnyDateTime); }), 317);
 }
 
 TEST_F(FieldTest, DateTimeInAStringCellUsesTheCompressedForm) {
