@@ -51,6 +51,9 @@ public:
     void SetCurrentPosition(std::int32_t i);
     // None when empty.
     void* GetCurrentData() const;
+    // The current item's node (none when empty): it keeps its place in the sequence until an
+    // item is inserted or deleted, so a caller may index the nodes of a sequence it only reads.
+    TMacDequeNode* GetCurrentNode() const { return current_ ? current_->CurrentNode : nullptr; }
 
     // The new item becomes current.
     void DoInsertBeforeCurrent(void* data);

@@ -1,9 +1,11 @@
 #include "data/MDataSet.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "data/DataError.h"
+#include "platform/Memory.h"
 
 // ---------------------------------------------------------------------------------------------
 // TMCustomDataSet: state
@@ -584,9 +586,14 @@ void* TMCellPool::Allocate(std::size_t bytes) {
     }
     std::size_t size = (cls + 1) * kGranule;
     if (left_ < size) {
-        cursor_ = static_cast<char*>(::operator new(kChunk));
-        chunks_.push_back(cursor_);
-        left_ = kChunk;
+        if (chunks_.size() < kSmallChunks) {
+            cursor_ = static_cast<char*>(::operator new(kChunk));
+            left_ = kChunk;
+        } else {
+            cursor_ = static_cast<char*>(platform::AllocateLarge(platform::kLargePage));
+            left_ = platform::kLargePage;
+        }
+        chunks_.push_back({cursor_, left_});
     }
     void* p = cursor_;
     cursor_ += size;
@@ -606,8 +613,19 @@ void TMCellPool::Free(void* p, std::size_t bytes) {
     free_[cls] = item;
 }
 
+std::size_t TMCellPool::Reserved() const {
+    std::size_t bytes = 0;
+    for (const Chunk& c : chunks_) bytes += c.Size;
+    return bytes;
+}
+
 void TMCellPool::Release() {
-    for (char* c : chunks_) ::operator delete(c);
+    for (const Chunk& c : chunks_) {
+        if (c.Size == kChunk)
+            ::operator delete(c.Data);
+        else
+            platform::FreeLarge(c.Data, c.Size);
+    }
     chunks_.clear();
     std::fill(std::begin(free_), std::end(free_), nullptr);
     cursor_ = nullptr;
@@ -683,13 +701,60 @@ void TMDataSet::ReleaseRecord(void** record) {
 }
 
 void** TMDataSet::CurrentRecord() const {
-    if (store_->External) return store_->External;
+    return store_->External ? store_->External : PositionRecord();
+}
+
+void** TMDataSet::PositionRecord() const {
     TMacDeque& records = store_->Records();
     int n = records.Count();
     if (n == 0) return nullptr;
     int i = std::clamp(currentIndex_, 0, n - 1);
-    if (records.GetCurrentPosition() != i) records.SetCurrentPosition(i);
+    if (nodesValid_) {
+#if defined(__GNUC__)
+        // Sorting and searching walk from both ends: the records a few steps either way are
+        // fetched while this one is used.
+        constexpr int kAhead = 12;
+        auto fetch = [this](int k) {
+            const char* r = reinterpret_cast<const char*>(recordAt_[static_cast<std::size_t>(k)]);
+            __builtin_prefetch(r);
+            __builtin_prefetch(r + 64); // the cells follow the record's array
+        };
+        if (i + kAhead < n) fetch(i + kAhead);
+        if (i >= kAhead) fetch(i - kAhead);
+#endif
+        return recordAt_[static_cast<std::size_t>(i)];
+    }
+    int at = records.GetCurrentPosition();
+    if (at != i) {
+        // Jumping far again and again walks the chain of blocks each time; once that has cost
+        // about as much as one pass over it, every position gets its node.
+        if ((at - i > 200 || i - at > 200) && ++farJumps_ > std::max(16, n / 200)) {
+            BuildNodeIndex();
+            return recordAt_[static_cast<std::size_t>(i)];
+        }
+        records.SetCurrentPosition(i);
+    }
     return static_cast<void**>(records.GetCurrentData());
+}
+
+void TMDataSet::BuildNodeIndex() const {
+    TMacDeque& records = store_->Records();
+    int n = records.Count();
+    nodes_.resize(static_cast<std::size_t>(n));
+    recordAt_.resize(static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        records.SetCurrentPosition(k);
+        nodes_[static_cast<std::size_t>(k)] = records.GetCurrentNode();
+        recordAt_[static_cast<std::size_t>(k)] = static_cast<void**>(records.GetCurrentData());
+    }
+    nodesValid_ = true;
+}
+
+void TMDataSet::DropNodeIndex() const {
+    nodesValid_ = false;
+    nodes_.clear();
+    recordAt_.clear();
+    farJumps_ = 0;
 }
 
 void* TMDataSet::Cell(int ds) const {
@@ -724,8 +789,12 @@ template <class T> T ReadCell(const void* cell, TMFieldType kind) {
     case mftFloat:
     case mftDateTime:
         return static_cast<T>(*static_cast<const double*>(cell));
-    case mftExtended:
-        return static_cast<T>(*static_cast<const mextended*>(cell));
+    case mftExtended: {
+        // Cells sit on 8-byte steps; the extended value may need more alignment than that.
+        mextended v;
+        std::memcpy(&v, cell, sizeof v);
+        return static_cast<T>(v);
+    }
     case mftString:
         break;
     }
@@ -792,9 +861,10 @@ template <class T> void WriteCell(void* cell, TMFieldType kind, T value) {
     case mftDateTime:
         *static_cast<double*>(cell) = static_cast<double>(value);
         break;
-    case mftExtended:
-        *static_cast<mextended*>(cell) = static_cast<mextended>(value);
-        break;
+    case mftExtended: {
+        const mextended v = static_cast<mextended>(value);
+        std::memcpy(cell, &v, sizeof v);
+    } break;
     case mftString:
         break;
     }
@@ -829,11 +899,8 @@ void TMDataSet::SetData(void* data) {
 }
 
 void* TMDataSet::GetExternalIndexData() const {
-    if (!Active() || store_->Records().GetIsEmpty()) return nullptr;
-    TMacDeque& records = store_->Records();
-    int i = std::clamp(currentIndex_, 0, records.Count() - 1);
-    if (records.GetCurrentPosition() != i) records.SetCurrentPosition(i);
-    return records.GetCurrentData();
+    if (!Active()) return nullptr;
+    return PositionRecord();
 }
 
 void TMDataSet::UseExternalIndex(void* record) {
@@ -842,6 +909,7 @@ void TMDataSet::UseExternalIndex(void* record) {
 
 void TMDataSet::DoInsert() {
     TMacDeque& records = store_->Records();
+    DropNodeIndex();
     if (!records.GetIsEmpty()) records.SetCurrentPosition(std::clamp(currentIndex_, 0, records.Count() - 1));
     records.DoInsertBeforeCurrent(NewRecord());
     currentIndex_ = records.GetCurrentPosition();
@@ -852,11 +920,16 @@ void TMDataSet::DoAppend() {
     if (!records.GetIsEmpty()) records.SetCurrentPosition(records.Count() - 1);
     records.DoInsertAfterCurrent(NewRecord());
     currentIndex_ = records.GetCurrentPosition();
+    if (nodesValid_) {
+        nodes_.push_back(records.GetCurrentNode());
+        recordAt_.push_back(static_cast<void**>(records.GetCurrentData()));
+    }
 }
 
 void TMDataSet::DoDelete() {
     TMacDeque& records = store_->Records();
     if (records.GetIsEmpty()) return;
+    DropNodeIndex();
     records.SetCurrentPosition(std::clamp(currentIndex_, 0, records.Count() - 1));
     records.DoDeleteCurrent();
     currentIndex_ = records.GetCurrentPosition();
@@ -865,7 +938,15 @@ void TMDataSet::DoDelete() {
 void TMDataSet::DoExchange(int n) {
     TMacDeque& records = store_->Records();
     if (records.GetIsEmpty()) return;
-    records.SetCurrentPosition(std::clamp(currentIndex_, 0, records.Count() - 1));
+    int count = records.Count();
+    if (nodesValid_) {
+        std::size_t a = static_cast<std::size_t>(std::clamp(currentIndex_, 0, count - 1));
+        std::size_t b = static_cast<std::size_t>(std::clamp(n, 0, count - 1));
+        std::swap(nodes_[a]->Data, nodes_[b]->Data);
+        std::swap(recordAt_[a], recordAt_[b]);
+        return;
+    }
+    records.SetCurrentPosition(std::clamp(currentIndex_, 0, count - 1));
     records.Exchange(n);
 }
 
@@ -876,9 +957,13 @@ void TMDataSet::DoActivate() {
     fieldCount_ = static_cast<int>(kinds_.size());
     currentIndex_ = -1;
     store_->External = nullptr;
+    DropNodeIndex();
 }
 
 void TMDataSet::DoDeactivate() {
+    DropNodeIndex();
+    nodes_.shrink_to_fit();
+    recordAt_.shrink_to_fit();
     store_->External = nullptr;
     store_->Records().Clear();
     store_->Pool().Release();

@@ -205,17 +205,25 @@ public:
 
     void* Allocate(std::size_t bytes);
     void Free(void* p, std::size_t bytes);
-    void Release(); // every allocation at once
+    void Release();               // every allocation at once
+    std::size_t Reserved() const; // bytes taken from the system for cells and records
 
 private:
     static constexpr std::size_t kGranule = 8;
     static constexpr std::size_t kClasses = 32; // up to 256 bytes
+    // Small chunks first; a large table goes on in 2 MB chunks of the large-page kind, which
+    // cost far fewer page faults to fill.
     static constexpr std::size_t kChunk = 64 * 1024;
+    static constexpr std::size_t kSmallChunks = 32;
     struct FreeItem {
         FreeItem* Next;
     };
+    struct Chunk {
+        char* Data;
+        std::size_t Size;
+    };
     FreeItem* free_[kClasses] = {};
-    std::vector<char*> chunks_;
+    std::vector<Chunk> chunks_;
     char* cursor_ = nullptr;
     std::size_t left_ = 0;
 };
@@ -233,6 +241,7 @@ public:
     const TMacDeque& Records() const { return records_; }
     void** External = nullptr;
     TMCellPool& Pool() { return pool_; }
+    const TMCellPool& Pool() const { return pool_; }
 
 private:
     TMDataSet* owner_;
@@ -264,6 +273,8 @@ public:
     void UseExternalIndex(void* record) override;
 
     bool SameCurrentString(int ds, int db, const std::string& value) const override;
+    bool GetIsEmpty() const override { return !Active() || store_->Records().GetIsEmpty(); }
+    const TMFieldValueList& Store() const { return *store_; }
 
 protected:
     int DoGetCount() const override { return store_->Records().Count(); }
@@ -281,6 +292,11 @@ private:
     void** NewRecord();
     void ReleaseRecord(void** record);
     void** CurrentRecord() const;
+    void** PositionRecord() const;
+    // A node per position, built when the cursor keeps jumping far (sorting, searching) and
+    // dropped when records are inserted or deleted.
+    void BuildNodeIndex() const;
+    void DropNodeIndex() const;
     void* Cell(int ds) const;
     void* CellForWrite(int ds);
 
@@ -288,6 +304,10 @@ private:
     int fieldCount_ = 0;
     std::vector<TMFieldType> kinds_;
     std::unique_ptr<TMFieldValueList> store_;
+    mutable std::vector<TMacDequeNode*> nodes_;
+    mutable std::vector<void**> recordAt_; // the records of nodes_, one load fewer per access
+    mutable bool nodesValid_ = false;
+    mutable int farJumps_ = 0;
 };
 
 class VXLUMO_API TMDataInterface : public TComponent {

@@ -576,7 +576,12 @@ std::string TMField::ToExtendedSQL(int minDecimals, int maxDecimals) const {
 
 std::string TMField::ToDateTimeSQL(TdtTools::TdtFormat format) const {
     if (GetIsNull()) return "null";
-    return TdtTools(GetAsDateTime()).ToDBField(format);
+    TDateTime v = GetAsDateTime();
+    try {
+        return TdtTools(v).ToDBField(format);
+    } catch (...) {
+        ConversionError(317); // a number beyond the calendar
+    }
 }
 
 namespace {
@@ -656,7 +661,7 @@ std::string TMField::ExtendedToString(mextended v) const {
 
 TDateTime TMField::StringToDateTime(const std::string& v) const {
     try {
-        return TdtTools().FromString(v, TdtTools::fmt4YDateTime).Value();
+        return TdtTools(0.0).FromString(v, TdtTools::fmt4YDateTime).Value();
     } catch (...) {
         ConversionError(304);
     }
@@ -672,7 +677,7 @@ std::string TMField::DateTimeToString(TDateTime v) const {
 
 TDateTime TMField::StringFieldToDateTime(const std::string& v) const {
     try {
-        return TdtTools().FromString(v, TdtTools::fmtDateTimeCompressed).Value();
+        return TdtTools(0.0).FromString(v, TdtTools::fmtDateTimeCompressed).Value();
     } catch (...) {
         ConversionError(322);
     }

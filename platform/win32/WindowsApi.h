@@ -15,6 +15,9 @@
 // After <windows.h>, which it needs (kept in a block of its own so that sorting keeps the order).
 #include <shellapi.h>
 
+// After <windows.h>, which it needs (kept in a block of its own so that sorting keeps the order).
+#include <shellapi.h>
+
 #undef DeleteFile
 #undef CopyFile
 #undef CreateDirectory

@@ -1,0 +1,1013 @@
+#include "data/MBackup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "base/TdtTools.h"
+#include "base/TextBasics.h"
+#include "base/TfTools.h"
+#include "base/TxTools.h"
+#include "data/DataError.h"
+#include "platform/Cp1250.h"
+
+namespace {
+
+constexpr std::uint8_t kMarker = 0x01;
+constexpr std::uint8_t kEscape = 0x02;
+constexpr char kLowByte = 0x03; // a value byte below 0x10 follows as one hex digit
+constexpr char kSeparator = 0x04;
+constexpr char kNull = 0x05;
+// An empty text where the plain form would leave nothing: a record of one empty text would be an
+// empty line, which readers skip, and an empty first value would not be stored. Writers of the
+// first format never wrote 0x03 before anything but a hexadecimal digit.
+constexpr char kEmptyText[] = {kLowByte, '-'};
+constexpr int kPiece = 4096;
+const char kFirstLine[] = "DI5DATA_BACKUP_FILE";
+const std::string kNameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
+
+std::string Hex(unsigned value, int digits) {
+    return TxTools::FromHexN(value, digits, true);
+}
+
+// 0..15, or -1 for a byte that is no hexadecimal digit of either case.
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+bool ReadHex(std::string_view s, std::size_t at, int digits, std::uint32_t& out) {
+    if (at + static_cast<std::size_t>(digits) > s.size()) return false;
+    std::uint32_t v = 0;
+    for (int i = 0; i < digits; ++i) {
+        int d = HexDigit(s[at + static_cast<std::size_t>(i)]);
+        if (d < 0) return false;
+        v = v * 16 + static_cast<std::uint32_t>(d);
+    }
+    out = v;
+    return true;
+}
+
+std::uint8_t XorOf(std::string_view s) {
+    std::uint8_t x = 0;
+    for (char c : s) x ^= static_cast<std::uint8_t>(c);
+    return x;
+}
+
+std::string Compressed(TDateTime v) {
+    return TdtTools(v).ToString(TdtTools::fmtDateTimeCompressed);
+}
+
+int ReadDecimal(const std::string& text) {
+    std::string t = text_basics::Trim(text);
+    if (t.empty()) return -1;
+    std::size_t i = 0;
+    bool negative = false;
+    if (t[0] == '-' || t[0] == '+') negative = t[i++] == '-';
+    if (i == t.size()) return -1;
+    long long v = 0;
+    for (; i < t.size(); ++i) {
+        if (!text_basics::IsDigit(t[i])) return -1;
+        v = v * 10 + (t[i] - '0');
+        if (v > 2147483647LL) return -1;
+    }
+    return static_cast<int>(negative ? -v : v);
+}
+
+// A number as the decimal tools write it for a database with at most 12 decimals. Most values
+// are formatted here directly; where the last decimal could round either way the tools decide.
+std::string DBNumber(long double v, bool extended) {
+    const long double scaled = v * 1e12L;
+    if (scaled > -9e18L && scaled < 9e18L) {
+        long double whole = std::floor(std::fabs(scaled));
+        long double frac = std::fabs(scaled) - whole;
+        // The product may be off by a few units in its last place (64 bits of mantissa).
+        long double slack = std::fabs(scaled) * 1e-18L + 1e-30L;
+        if (std::fabs(frac - 0.5L) > slack) {
+            unsigned long long units = static_cast<unsigned long long>(whole) + (frac > 0.5L ? 1 : 0);
+            unsigned long long ip = units / 1000000000000ULL, fp = units % 1000000000000ULL;
+            char buf[48];
+            char* p = buf + sizeof buf;
+            if (fp) {
+                int digits = 12;
+                while (fp % 10 == 0) {
+                    fp /= 10;
+                    --digits;
+                }
+                while (digits-- > 0) {
+                    *--p = static_cast<char>('0' + fp % 10);
+                    fp /= 10;
+                }
+                *--p = '.';
+            }
+            do {
+                *--p = static_cast<char>('0' + ip % 10);
+                ip /= 10;
+            } while (ip);
+            if (scaled < 0 && units != 0) *--p = '-';
+            return std::string(p, static_cast<std::size_t>(buf + sizeof buf - p));
+        }
+    }
+    return extended ? TxfTools(v).ToDBField(0, 12) : TfTools(static_cast<double>(v)).ToDBField(0, 12);
+}
+
+// A record's integer: unreadable text gives 0.
+std::int32_t ReadInteger(const std::string& text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) negative = text[i++] == '-';
+    if (i == text.size()) return 0;
+    long long v = 0;
+    for (; i < text.size(); ++i) {
+        if (!text_basics::IsDigit(text[i])) return 0;
+        v = v * 10 + (text[i] - '0');
+        if (v > 2147483648LL) return 0;
+    }
+    v = negative ? -v : v;
+    return v > 2147483647LL ? 0 : static_cast<std::int32_t>(v);
+}
+
+// Trimmed, and without CR, LF and zero bytes, so that a text stays on its header line.
+std::string OneLine(const std::string& text) {
+    std::string t = text_basics::Trim(text);
+    t.erase(std::remove_if(t.begin(), t.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }),
+            t.end());
+    return text_basics::Trim(t);
+}
+
+void AppendValueText(std::string& line, const char* p, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c < 0x10) {
+            line += kLowByte;
+            line += TxTools::Hex2Char(c, true);
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Header record
+
+void TMBackupHeader::Reset() {
+    FileIndex = 0;
+    BlockSize = 16384;
+    CurrentBackup = Now();
+    Incremental = false;
+    PreviousBackup = 0;
+    EncryptionMethod.clear();
+    ProgramName.clear();
+    ProgramVersion.clear();
+    DatabaseID.clear();
+    BackupType.clear();
+    User.clear();
+    Station.clear();
+    Comment.clear();
+    for (auto& p : Params) p.clear();
+}
+
+void TMBackupHeader::Validate() {
+    if (FileIndex < 0) FileIndex = 0;
+    BlockSize = std::clamp(BlockSize, TMBackup::kMinBlockSize, TMBackup::kMaxBlockSize);
+    if (!Incremental)
+        PreviousBackup = 0;
+    else if (PreviousBackup > CurrentBackup)
+        PreviousBackup = CurrentBackup;
+    for (std::string* t : {&EncryptionMethod, &ProgramName, &ProgramVersion, &DatabaseID, &BackupType, &User,
+                           &Station, &Comment})
+        *t = OneLine(*t);
+    for (auto& p : Params) p = OneLine(p);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Component state
+
+TMBackup::TMBackup(TComponent* owner) : TMCustomFile(owner) {}
+
+TMBackup::~TMBackup() {
+    FreeBlockIndex();
+    FreeBlocks();
+    try {
+        TMCustomFile::SetActive(false);
+    } catch (...) {
+    }
+}
+
+void TMBackup::SetActive(bool value) {
+    if (value) {
+        if (!GetActive() && !allowOpen_) throw EMDataError(1301, "");
+        TMCustomFile::SetActive(true);
+        return;
+    }
+    backingUp_ = restoring_ = false;
+    FreeBlockIndex();
+    FreeBlocks();
+    TMCustomFile::SetActive(false);
+}
+
+void TMBackup::Abandon() {
+    try {
+        SetActive(false);
+    } catch (...) {
+    }
+}
+
+void TMBackup::CheckBackingUp() const {
+    if (!backingUp_) throw EMDataError(1301, "");
+}
+
+void TMBackup::CheckRestoring() const {
+    if (!restoring_) throw EMDataError(1301, "");
+}
+
+std::string TMBackup::ValidateDataType(const std::string& dataType) {
+    std::string t = TxTools(TxTools(text_basics::Trim(dataType)).NoPl()).DelAnyOtherChar(kNameChars);
+    if (!t.empty() && text_basics::IsDigit(t[0])) t.insert(t.begin(), '_');
+    return t;
+}
+
+std::string TMBackup::GeneratedFieldName(const TMCustomDataSet* ds, int fieldIdx) {
+    std::string name = "_Field" + std::to_string(fieldIdx + 1);
+    while (ds && ds->FindField(name)) name += '_';
+    return name;
+}
+
+void TMBackup::AllocBlocks(int size) {
+    FreeBlocks();
+    size = std::max(size, kMinBlockSize);
+    blockSize_ = codedSize_ = size;
+    if (OnCodeBlock) {
+        int coded = codedSize_;
+        OnCodeBlock(this, mbcmGetSize, nullptr, coded, nullptr, size);
+        codedSize_ = std::max(coded, kMinBlockSize);
+    }
+    block_.assign(static_cast<std::size_t>(blockSize_) + 1, 0);
+    coded_.assign(static_cast<std::size_t>(codedSize_) + 1, 0);
+    escaped_.assign(2 * static_cast<std::size_t>(codedSize_) + 1, 0);
+    blockUsed_ = 0;
+}
+
+void TMBackup::FreeBlocks() {
+    block_ = {};
+    coded_ = {};
+    escaped_ = {};
+    blockUsed_ = 0;
+}
+
+void TMBackup::ClearBlock() {
+    std::fill(block_.begin(), block_.end(), 0);
+    blockUsed_ = 0;
+}
+
+void TMBackup::AllocBlockIndex() {
+    FreeBlockIndex();
+    hasIndex_ = true;
+}
+
+void TMBackup::FreeBlockIndex() {
+    index_.clear();
+    hasIndex_ = false;
+    cursorIndex_ = cursorOccurrence_ = -1;
+}
+
+TMBackupIndexNode* TMBackup::GetBlockIndexNodes(int i) const {
+    if (i < 0 || i >= GetBlockIndexSize()) return nullptr;
+    return index_[static_cast<std::size_t>(i)].get();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Backing up
+
+void TMBackup::BeginBackup(TMBackupHeader& header) {
+    CheckNotActive();
+    try {
+        header.Validate();
+        SetReadOnly(false);
+        SetRandomAccess(false);
+        blockCounter_ = 0;
+        AllocBlocks(header.BlockSize);
+        backingUp_ = true;
+        restoring_ = false;
+        allowOpen_ = true;
+        try {
+            Open();
+        } catch (...) {
+            allowOpen_ = false;
+            throw;
+        }
+        allowOpen_ = false;
+        SetPointer(0);
+        WriteHeader(header, -1, true, Now(), 0);
+        DoSetEof();
+        DoFlush();
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+}
+
+void TMBackup::WriteHeader(const TMBackupHeader& header, int blocks, bool lastFile, TDateTime start,
+                           TDateTime finish) {
+    std::uint8_t checksum = 0;
+    std::string out;
+    auto line = [&](const std::string& text) {
+        checksum ^= XorOf(text_basics::Trim(text));
+        out += text;
+        out += "\r\n";
+    };
+    line(kFirstLine);
+    line(blocks < 0 ? "<UNFINISHED FILE>" : "Blocks: " + TxTools(std::to_string(blocks)).PadLeft('0', 9, 9));
+    line("File index: " + std::to_string(header.FileIndex));
+    line(std::string("Last file: ") + (lastFile ? "Y" : "N"));
+    line("Block size: " + std::to_string(header.BlockSize));
+    line("Start: " + Compressed(start));
+    line("Finish: " + Compressed(finish));
+    line("Current backup: " + Compressed(header.CurrentBackup));
+    line(std::string("Incremental: ") + (header.Incremental ? "Y" : "N"));
+    line("Previous backup: " + Compressed(header.PreviousBackup));
+    line("Encryption method: " + header.EncryptionMethod);
+    line("Program name: " + header.ProgramName);
+    line("Program version: " + header.ProgramVersion);
+    line("Database ID: " + header.DatabaseID);
+    line("Backup type: " + header.BackupType);
+    line("User: " + header.User);
+    line("Station: " + header.Station);
+    line("Comment: " + header.Comment);
+    for (int i = 0; i < 8; ++i)
+        if (!header.Params[i].empty()) line("Param" + std::to_string(i + 1) + ": " + header.Params[i]);
+    out += "Checksum: " + Hex(checksum, 2) + "\r\n";
+    DoWrite(out.data(), static_cast<std::int64_t>(out.size()));
+}
+
+int TMBackup::StoreFieldDefinitions(const std::string& dataType, TMCustomDataSet* ds,
+                                    std::vector<Definition>& defs) {
+    defs.clear();
+    std::string line;
+    int count = ds->GetFieldCount();
+    for (int i = 0;; ++i) {
+        TMFieldType kind = mftString;
+        std::string name;
+        if (i < count) {
+            TMField* f = ds->Fields()->GetFields(i);
+            kind = f->DataType();
+            name = f->FieldName();
+            if (text_basics::Trim(name).empty()) name = GeneratedFieldName(ds, i);
+        }
+        if (OnStoreFieldDefinition) OnStoreFieldDefinition(this, dataType, ds, i, kind, name);
+        if (text_basics::Trim(name).empty()) break;
+        if (!defs.empty()) line += kSeparator;
+        static const char kLetters[] = {'S', 'I', 'F', 'X', 'D'};
+        line += kLetters[kind <= mftDateTime ? kind : 0];
+        line += name;
+        defs.push_back({kind <= mftDateTime ? kind : mftString, name});
+    }
+    line += "\r\n";
+    if (line.size() > static_cast<std::size_t>(blockSize_)) throw EMDataError(1303, "");
+    std::memcpy(block_.data(), line.data(), line.size());
+    blockUsed_ = static_cast<int>(line.size());
+    return static_cast<int>(defs.size());
+}
+
+bool TMBackup::StoreValues(const std::string& dataType, TMCustomDataSet* ds,
+                           const std::vector<Definition>& defs) {
+    line_.clear();
+    int count = ds->GetFieldCount();
+    std::string text;
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+        TMFieldType kind = defs[i].Kind;
+        bool isNull = true;
+        std::string s;
+        std::int32_t iv = 0;
+        double fv = 0;
+        mextended xv = 0;
+        TDateTime dv = 0;
+        if (static_cast<int>(i) < count) {
+            TMField* f = ds->Fields()->GetFields(static_cast<int>(i));
+            isNull = f->IsNull();
+            if (!isNull) {
+                switch (kind) {
+                case mftString:
+                    s = f->AsString();
+                    break;
+                case mftInteger:
+                    iv = f->AsInteger();
+                    break;
+                case mftFloat:
+                    fv = f->AsFloat();
+                    break;
+                case mftExtended:
+                    xv = f->AsExtended();
+                    break;
+                case mftDateTime:
+                    dv = f->AsDateTime();
+                    break;
+                }
+            }
+        }
+        if (OnStoreFieldValue)
+            OnStoreFieldValue(this, dataType, ds, static_cast<int>(i), kind, isNull, s, iv, fv, xv, dv);
+        if (i > 0) line_ += kSeparator;
+        if (isNull) {
+            line_ += kNull;
+            continue;
+        }
+        switch (kind) {
+        case mftString:
+            if (s.empty() && i == 0)
+                line_.append(kEmptyText, sizeof kEmptyText);
+            else
+                AppendValueText(line_, s.data(), s.size());
+            continue;
+        case mftInteger:
+            text = std::to_string(iv);
+            break;
+        case mftFloat:
+            text = DBNumber(fv, false);
+            break;
+        case mftExtended:
+            text = DBNumber(xv, true);
+            break;
+        case mftDateTime:
+            text = Compressed(dv);
+            break;
+        }
+        AppendValueText(line_, text.data(), text.size());
+    }
+    line_ += "\r\n";
+    if (blockUsed_ + static_cast<int>(line_.size()) > blockSize_) return false;
+    std::memcpy(block_.data() + blockUsed_, line_.data(), line_.size());
+    blockUsed_ += static_cast<int>(line_.size());
+    return true;
+}
+
+int TMBackup::EncodeBlock(std::uint8_t& checksum) {
+    const std::uint8_t* src = block_.data();
+    int size = blockUsed_;
+    if (OnCodeBlock) {
+        int dest = blockUsed_;
+        OnCodeBlock(this, mbcmEncode, coded_.data(), dest, block_.data(), blockUsed_);
+        if (dest < 0 || dest > codedSize_) throw EMDataError(1307, "");
+        src = coded_.data();
+        size = dest;
+    }
+    checksum = 0;
+    std::uint8_t* out = escaped_.data();
+    for (int i = 0; i < size; ++i) {
+        std::uint8_t c = src[i];
+        checksum ^= c;
+        if (c <= kEscape) {
+            *out++ = kEscape;
+            *out++ = static_cast<std::uint8_t>('0' + c);
+        } else {
+            *out++ = c;
+        }
+    }
+    return static_cast<int>(out - escaped_.data());
+}
+
+void TMBackup::WriteBlockHeader(int blockNo, const std::string& dataType, int size, std::uint8_t checksum) {
+    std::string line(1, static_cast<char>(kMarker));
+    line += Hex(static_cast<unsigned>(blockNo), 8) + Hex(static_cast<unsigned>(size), 8) + Hex(checksum, 2) +
+            dataType;
+    line += Hex(XorOf(line), 2);
+    line += "\r\n";
+    DoWrite(line.data(), static_cast<std::int64_t>(line.size()));
+}
+
+void TMBackup::WriteBlockData(int size) {
+    for (int at = 0; at < size; at += kPiece) DoWrite(escaped_.data() + at, std::min(kPiece, size - at));
+}
+
+bool TMBackup::WriteBlock(const std::string& dataType, TMCustomDataSet* ds) {
+    CheckBackingUp();
+    CheckActive(true);
+    try {
+        std::string name = ValidateDataType(dataType);
+        if (!ds || !ds->Active() || ds->Eof()) return false;
+        ClearBlock();
+        std::vector<Definition> defs;
+        StoreFieldDefinitions(name, ds, defs);
+        int stored = 0;
+        while (!ds->Eof()) {
+            bool canStore = true;
+            if (OnCanStoreRecord) OnCanStoreRecord(this, name, ds, canStore);
+            if (canStore) {
+                if (!StoreValues(name, ds, defs)) {
+                    if (stored > 0) break; // the record starts the next block
+                    throw EMDataError(1304, "");
+                }
+                ++stored;
+            }
+            ds->Next();
+        }
+        if (stored == 0) return false;
+        std::uint8_t checksum = 0;
+        int size = EncodeBlock(checksum);
+        WriteBlockHeader(blockCounter_, name, size, checksum);
+        WriteBlockData(size);
+        ++blockCounter_;
+        DoFlush();
+        return true;
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+}
+
+bool TMBackup::CanWriteMoreBlocks(std::uint64_t limit) const {
+    return backingUp_ && GetSize() + 2 * static_cast<std::uint64_t>(codedSize_) < limit;
+}
+
+void TMBackup::EndBackup(int& blocks, TDateTime& elapsed, bool lastFile) {
+    CheckBackingUp();
+    CheckActive(true);
+    try {
+        blocks = blockCounter_;
+        SetPointer(0);
+        TMBackupHeader header;
+        int ignoredBlocks = 0;
+        bool ignoredLast = true;
+        TDateTime start = 0, finish = 0;
+        ReadHeader(header, ignoredBlocks, ignoredLast, start, finish);
+        header.Validate();
+        SetPointer(0);
+        finish = Now();
+        elapsed = finish - start;
+        WriteHeader(header, blocks, lastFile, start, finish);
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+    SetActive(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Restoring
+
+int TMBackup::BeginRestore(TMBackupHeader& header, int& blocks, bool& lastFile) {
+    CheckNotActive();
+    header.Reset();
+    blocks = 0;
+    lastFile = true;
+    SetRandomAccess(true);
+    SetReadOnly(true);
+    blockCounter_ = 0;
+    restoring_ = true;
+    backingUp_ = false;
+    try {
+        allowOpen_ = true;
+        try {
+            Open();
+        } catch (...) {
+            allowOpen_ = false;
+            throw;
+        }
+        allowOpen_ = false;
+        SetPointer(0);
+        TDateTime start = 0, finish = 0;
+        int status = ReadHeader(header, blocks, lastFile, start, finish) ? (blocks < 0 ? 2 : 0) : 1;
+        blockCounter_ = blocks;
+        // A damaged size must not make intact blocks unreadable or ask for huge buffers.
+        header.BlockSize = std::clamp(header.BlockSize, kMinBlockSize, kMaxBlockSize);
+        AllocBlocks(header.BlockSize);
+        SeekNextMarker();
+        return status;
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+}
+
+bool TMBackup::ReadHeader(TMBackupHeader& header, int& blocks, bool& lastFile, TDateTime& start,
+                          TDateTime& finish) {
+    header.Reset();
+    blocks = -1;
+    lastFile = true;
+    start = finish = 0;
+    char first[21];
+    if (DoRead(first, 21) != 21 || std::memcmp(first, "DI5DATA_BACKUP_FILE\r\n", 21) != 0)
+        throw EMDataError(1302, "");
+    std::uint8_t checksum = XorOf(kFirstLine);
+    std::string line, value;
+    auto date = [](const std::string& v) {
+        try {
+            return TdtTools(0.0).FromString(v, TdtTools::fmtDateTimeCompressed).Value();
+        } catch (...) {
+            return TDateTime(0);
+        }
+    };
+    struct TextKey {
+        const char* key;
+        std::string* target;
+    };
+    const TextKey texts[] = {{"Encryption method:", &header.EncryptionMethod},
+                             {"Program name:", &header.ProgramName},
+                             {"Program version:", &header.ProgramVersion},
+                             {"Database ID:", &header.DatabaseID},
+                             {"Backup type:", &header.BackupType},
+                             {"User:", &header.User},
+                             {"Station:", &header.Station},
+                             {"Comment:", &header.Comment}};
+    auto is = [&](const char* key) {
+        std::string k = key;
+        std::string t = text_basics::Trim(line);
+        if (t.empty() || t.size() < k.size()) return false;
+        if (TxTools(t.substr(0, k.size())).Compare(k, true) != 0) return false;
+        value = text_basics::Trim(t.substr(k.size()));
+        return true;
+    };
+    for (;;) {
+        std::uint64_t lineStart = GetPointer();
+        if (!DoReadLine(line, "\r\n")) return false;
+        // The header ends at the first block at the latest, whatever became of its last line.
+        std::size_t marker = line.find(static_cast<char>(kMarker));
+        if (marker != std::string::npos) {
+            SetPointer(lineStart + marker);
+            return false;
+        }
+        if (is("Checksum:")) return TxTools(value).Compare(Hex(checksum, 2), true) == 0;
+        checksum ^= XorOf(text_basics::Trim(line));
+        if (is("Blocks:"))
+            blocks = ReadDecimal(value);
+        else if (is("File index:"))
+            header.FileIndex = ReadDecimal(value);
+        else if (is("Last file:"))
+            lastFile = value.empty() || (value[0] != 'N' && value[0] != 'n');
+        else if (is("Block size:"))
+            header.BlockSize = ReadDecimal(value);
+        else if (is("Start:"))
+            start = date(value);
+        else if (is("Finish:"))
+            finish = date(value);
+        else if (is("Current backup:"))
+            header.CurrentBackup = date(value);
+        else if (is("Incremental:"))
+            header.Incremental = value.empty() || (value[0] != 'N' && value[0] != 'n');
+        else if (is("Previous backup:"))
+            header.PreviousBackup = date(value);
+        else {
+            bool matched = false;
+            for (const TextKey& t : texts)
+                if (is(t.key)) {
+                    *t.target = value;
+                    matched = true;
+                    break;
+                }
+            for (int i = 0; i < 8 && !matched; ++i)
+                if (is(("Param" + std::to_string(i + 1) + ":").c_str())) {
+                    header.Params[i] = value;
+                    matched = true;
+                }
+        }
+    }
+}
+
+void TMBackup::SeekNextMarker() {
+    std::uint8_t piece[kPiece];
+    for (;;) {
+        std::uint64_t at = GetPointer();
+        std::int64_t n = DoRead(piece, kPiece);
+        if (n <= 0) return;
+        const void* hit = std::memchr(piece, kMarker, static_cast<std::size_t>(n));
+        if (hit) {
+            SetPointer(at + static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(hit) - piece));
+            return;
+        }
+        if (n < kPiece) return;
+    }
+}
+
+int TMBackup::CreateBlockIndex(int& headerErrors, int& dataErrors) {
+    CheckRestoring();
+    CheckActive(false);
+    headerErrors = dataErrors = 0;
+    try {
+        AllocBlockIndex();
+        for (;;) {
+            auto node = std::make_unique<TMBackupIndexNode>();
+            if (!FindNextBlock(*node)) break;
+            headerErrors += node->HeaderError;
+            dataErrors += node->DataError;
+            index_.push_back(std::move(node));
+        }
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+    return GetBlockIndexSize();
+}
+
+void TMBackup::ParseBlockHeader(TMBackupIndexNode& node) {
+    std::string s = node.HeaderLine;
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    node.HeaderError = true;
+    if (s.size() < 3) return;
+    std::uint8_t x = XorOf(std::string_view(s).substr(0, s.size() - 2));
+    std::string_view body = std::string_view(s).substr(1);
+    std::uint32_t blockNo = 0, size = 0, dataSum = 0, lineSum = 0;
+    bool ok = ReadHex(body, 0, 8, blockNo) && ReadHex(body, 8, 8, size) && ReadHex(body, 16, 2, dataSum);
+    if (ok) {
+        node.BlockNo = static_cast<int>(blockNo);
+        node.DataSize = size > 0x7FFFFFFFu ? -1 : static_cast<int>(size);
+        node.DataChecksum = static_cast<std::uint8_t>(dataSum);
+    }
+    std::string_view rest = body.size() >= 18 ? body.substr(18) : std::string_view();
+    if (rest.size() >= 2)
+        node.DataType = TMBackup::ValidateDataType(std::string(rest.substr(0, rest.size() - 2)));
+    if (!ok || rest.size() < 2 || size > 0x7FFFFFFFu) return;
+    if (!ReadHex(rest, rest.size() - 2, 2, lineSum) || lineSum != x) return;
+    node.HeaderError = false;
+}
+
+bool TMBackup::FindNextBlock(TMBackupIndexNode& node) {
+    node = TMBackupIndexNode();
+    CheckRestoring();
+    CheckActive(false);
+    try {
+        std::uint64_t lineStart = GetPointer();
+        std::string line;
+        if (!DoReadLine(line, "\r\n")) return false;
+        if (line.empty() || static_cast<std::uint8_t>(line[0]) != kMarker) throw EMDataError(1301, "");
+        // A header line that lost its end must not swallow the next block.
+        std::size_t next = line.find(static_cast<char>(kMarker), 1);
+        if (next != std::string::npos) {
+            line.resize(next);
+            SetPointer(lineStart + next);
+        }
+        node.HeaderLine = line;
+        node.Position = GetPointer();
+        ParseBlockHeader(node);
+        std::uint64_t fileSize = GetSize();
+        if (node.DataSize > 0 && node.Position + static_cast<std::uint64_t>(node.DataSize) <= fileSize) {
+            std::uint64_t end = node.Position + static_cast<std::uint64_t>(node.DataSize);
+            SetPointer(end);
+            std::uint8_t b = 0;
+            if (end == fileSize || (DoRead(&b, 1) == 1 && b == kMarker)) {
+                SetPointer(end);
+                node.DataError = false;
+            }
+        }
+        if (node.DataError) {
+            // The size is wrong, or points past the end: the block ends at the next marker.
+            SetPointer(node.Position);
+            SeekNextMarker();
+            std::uint64_t distance = GetPointer() - node.Position;
+            node.DataSize = distance > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(distance);
+        }
+        return true;
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+}
+
+bool TMBackup::ReadBlock(const std::string& dataType, int n, TMCustomDataSet* ds, bool acceptHeaderError,
+                         bool acceptDataError) {
+    std::string name = ValidateDataType(dataType);
+    if (!restoring_ || !hasIndex_) throw EMDataError(1301, "");
+    CheckActive(false);
+    if (n < 0) return false;
+    int at = 0, occurrence = 0;
+    if (cursorIndex_ >= 0 && cursorIndex_ < GetBlockIndexSize() && n >= cursorOccurrence_ &&
+        TxTools(index_[static_cast<std::size_t>(cursorIndex_)]->DataType).Compare(name, true) == 0) {
+        at = cursorIndex_;
+        occurrence = cursorOccurrence_;
+    } else {
+        cursorIndex_ = cursorOccurrence_ = -1;
+    }
+    for (; at < GetBlockIndexSize(); ++at) {
+        const TMBackupIndexNode& node = *index_[static_cast<std::size_t>(at)];
+        if (TxTools(node.DataType).Compare(name, true) != 0) continue;
+        if (occurrence >= n) break;
+        ++occurrence;
+    }
+    if (at >= GetBlockIndexSize()) return false;
+    const TMBackupIndexNode& node = *index_[static_cast<std::size_t>(at)];
+    if (node.HeaderError && !acceptHeaderError) throw EMDataError(1305, "");
+    if (node.DataError && !acceptDataError) throw EMDataError(1306, "");
+    if (!ReadBlockFromPointer(node.Position, node.DataSize, node.DataChecksum, ds)) {
+        Abandon();
+        throw EMDataError(1307, "");
+    }
+    cursorIndex_ = at;
+    cursorOccurrence_ = occurrence;
+    return true;
+}
+
+bool TMBackup::FitBuffers(int storedSize) {
+    if (storedSize <= static_cast<int>(escaped_.size()) - 1) return true;
+    // Larger than the header's block size promised: still read when it can be a block at all.
+    const int largest = 2 * std::max(codedSize_, kMaxBlockSize) + 2;
+    if (storedSize > largest) return false;
+    block_.assign(static_cast<std::size_t>(std::max(blockSize_, storedSize)) + 1, 0);
+    coded_.assign(static_cast<std::size_t>(std::max(codedSize_, storedSize)) + 1, 0);
+    escaped_.assign(static_cast<std::size_t>(storedSize) + 1, 0);
+    return true;
+}
+
+bool TMBackup::ReadBlockData(std::uint64_t position, int size) {
+    if (size < 0 || !FitBuffers(size)) return false;
+    SetPointer(position);
+    for (int at = 0; at < size;) {
+        std::int64_t got = DoRead(escaped_.data() + at, std::min(kPiece, size - at));
+        if (got <= 0) return false;
+        at += static_cast<int>(got);
+    }
+    return true;
+}
+
+bool TMBackup::DecodeBlock(int size, std::uint8_t checksum) {
+    std::vector<std::uint8_t>& target = OnCodeBlock ? coded_ : block_;
+    const int capacity = static_cast<int>(target.size()) - 1;
+    int out = 0;
+    std::uint8_t x = 0;
+    for (int i = 0; i < size; ++i) {
+        std::uint8_t c = escaped_[static_cast<std::size_t>(i)];
+        if (c == kEscape) {
+            if (++i >= size) return false;
+            std::uint8_t e = escaped_[static_cast<std::size_t>(i)];
+            if (e < '0' || e > '2') return false;
+            c = static_cast<std::uint8_t>(e - '0');
+        }
+        if (out >= capacity) return false;
+        target[static_cast<std::size_t>(out++)] = c;
+        x ^= c;
+    }
+    if (x != checksum) return false;
+    if (OnCodeBlock) {
+        int dest = out;
+        OnCodeBlock(this, mbcmDecode, block_.data(), dest, coded_.data(), out);
+        if (dest < 0 || dest > static_cast<int>(block_.size()) - 1) return false;
+        out = dest;
+    }
+    blockUsed_ = out;
+    return true;
+}
+
+bool TMBackup::RestoreFieldDefinitions(TMDataSet& defs) {
+    const char* p = reinterpret_cast<const char*>(block_.data());
+    int end = 0;
+    while (end < blockUsed_ && p[end] != '\r' && p[end] != '\n') ++end;
+    std::string_view line(p, static_cast<std::size_t>(end));
+    std::size_t at = 0;
+    while (!line.empty() && at <= line.size()) {
+        std::size_t sep = line.find(kSeparator, at);
+        std::string_view item =
+            line.substr(at, sep == std::string_view::npos ? std::string_view::npos : sep - at);
+        if (item.empty()) return false;
+        TMFieldType kind;
+        switch (item[0]) {
+        case 'S':
+        case 's':
+            kind = mftString;
+            break;
+        case 'I':
+        case 'i':
+            kind = mftInteger;
+            break;
+        case 'F':
+        case 'f':
+            kind = mftFloat;
+            break;
+        case 'X':
+        case 'x':
+            kind = mftExtended;
+            break;
+        case 'D':
+        case 'd':
+            kind = mftDateTime;
+            break;
+        default:
+            return false;
+        }
+        TMField* f = defs.Fields()->Add();
+        f->SetType(kind);
+        f->SetName(text_basics::Trim(std::string(item.substr(1))));
+        if (sep == std::string_view::npos) break;
+        at = sep + 1;
+    }
+    readPos_ = end;
+    while (readPos_ < blockUsed_ && (p[readPos_] == '\r' || p[readPos_] == '\n')) ++readPos_;
+    return true;
+}
+
+void TMBackup::MapFields(TMDataSet& defs, TMCustomDataSet* ds) {
+    for (int i = 0; i < defs.GetFieldCount(); ++i) {
+        TMField* d = defs.Fields()->GetFields(i);
+        d->Param = -1;
+        if (TMField* f = ds->FindField(d->FieldName())) {
+            d->Param = f->Index();
+        } else if (i < ds->GetFieldCount() &&
+                   text_basics::Trim(ds->Fields()->GetFields(i)->FieldName()).empty()) {
+            // A generated name comes back to the unnamed field at its position.
+            d->Param = i;
+        }
+    }
+}
+
+bool TMBackup::RestoreValues(TMDataSet& defs, TMCustomDataSet* ds) {
+    const char* p = reinterpret_cast<const char*>(block_.data());
+    if (readPos_ >= blockUsed_) return false;
+    int end = readPos_;
+    while (end < blockUsed_ && p[end] != '\r' && p[end] != '\n') ++end;
+    std::string_view line(p + readPos_, static_cast<std::size_t>(end - readPos_));
+    readPos_ = end;
+    while (readPos_ < blockUsed_ && (p[readPos_] == '\r' || p[readPos_] == '\n')) ++readPos_;
+    // One value per definition, or the record is not taken.
+    const int count = defs.GetFieldCount();
+    std::size_t values =
+        line.empty() ? 0 : 1 + static_cast<std::size_t>(std::count(line.begin(), line.end(), kSeparator));
+    if (count == 0 || values != static_cast<std::size_t>(count)) return false;
+    ds->Append();
+    std::size_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        std::size_t sep = line.find(kSeparator, at);
+        if (sep == std::string_view::npos) sep = line.size();
+        std::string_view raw = line.substr(at, sep - at);
+        at = sep + 1;
+        TMField* d = defs.Fields()->GetFields(i);
+        if (d->Param < 0 || d->Param >= ds->GetFieldCount()) continue;
+        TMField* f = ds->Fields()->GetFields(d->Param);
+        if (raw.size() == 1 && raw[0] == kNull) {
+            f->SetNull();
+            continue;
+        }
+        std::string& text = line_;
+        text.clear();
+        if (raw.size() != sizeof kEmptyText || std::memcmp(raw.data(), kEmptyText, sizeof kEmptyText) != 0) {
+            for (std::size_t k = 0; k < raw.size(); ++k) {
+                int v = raw[k] == kLowByte && k + 1 < raw.size() ? HexDigit(raw[k + 1]) : -1;
+                if (v >= 0) {
+                    text += static_cast<char>(v);
+                    ++k;
+                } else {
+                    text += raw[k];
+                }
+            }
+        }
+        switch (d->DataType()) {
+        case mftString:
+            f->SetAsString(text);
+            break;
+        case mftInteger:
+            f->SetAsInteger(ReadInteger(text));
+            break;
+        case mftFloat:
+            f->SetAsFloat(TfTools().FromDBField(text).Value());
+            break;
+        case mftExtended:
+            f->SetAsExtended(TxfTools().FromDBField(text).Value());
+            break;
+        case mftDateTime: {
+            TDateTime v = 0;
+            try {
+                v = TdtTools(0.0).FromString(text, TdtTools::fmtDateTimeCompressed).Value();
+            } catch (...) {
+                ds->Delete();
+                throw EMDataError(1307, "");
+            }
+            f->SetAsDateTime(v);
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+bool TMBackup::ReadBlockFromPointer(std::uint64_t position, int size, std::uint8_t checksum,
+                                    TMCustomDataSet* ds) {
+    if (!ds) return false;
+    CheckRestoring();
+    std::uint64_t saved = GetPointer();
+    try {
+        TMDataSet defs;
+        if (!ReadBlockData(position, size) || !DecodeBlock(size, checksum) ||
+            !RestoreFieldDefinitions(defs)) {
+            SetPointer(saved);
+            return false;
+        }
+        if (!ds->Active()) {
+            ds->SetFields(defs.Fields());
+            ds->Open();
+        }
+        MapFields(defs, ds);
+        while (RestoreValues(defs, ds)) {
+        }
+        SetPointer(saved);
+        return true;
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+}
+
+void TMBackup::EndRestore() {
+    CheckRestoring();
+    CheckActive(false);
+    SetActive(false);
+}

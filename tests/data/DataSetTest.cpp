@@ -1,0 +1,528 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "DataTestSupport.h"
+
+namespace {
+using namespace data_test;
+
+// A dataset with one integer field "K" holding the given keys, opened.
+class Keys {
+public:
+    explicit Keys(const std::vector<int>& keys) {
+        AddFields(ds, {{"K", mftInteger}});
+        ds.Open();
+        for (int k : keys) {
+            ds.Append();
+            ds.FieldByName("K")->SetAsInteger(k);
+        }
+    }
+    std::vector<int> Values() {
+        std::vector<int> out;
+        TMField* k = ds.FieldByName("K");
+        for (ds.First(); !ds.Eof(); ds.Next()) out.push_back(k->AsInteger());
+        return out;
+    }
+    TMDataSet ds;
+};
+
+TEST(DataSet, NewDatasetOpensEmptyAndAppendKeepsFlags) {
+    TMDataSet ds;
+    AddFields(ds, {{"A", mftString}, {"B", mftInteger}});
+    EXPECT_EQ(ds.Position(), -1);
+    ds.Open();
+    EXPECT_EQ(ds.Position(), -1);
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_TRUE(ds.Bof());
+    EXPECT_EQ(ds.Count(), 0);
+    ds.Append();
+    EXPECT_EQ(ds.Position(), 0);
+    EXPECT_TRUE(ds.FieldByName("A")->IsNull());
+    EXPECT_TRUE(ds.FieldByName("B")->IsNull());
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_TRUE(ds.Bof());
+    ds.First();
+    EXPECT_FALSE(ds.Eof());
+    EXPECT_FALSE(ds.Bof());
+}
+
+TEST(DataSet, InsertOnEmptyGivesReverseOrder) {
+    Keys k({});
+    for (int i = 1; i <= 3; ++i) {
+        k.ds.Insert();
+        EXPECT_EQ(k.ds.Position(), 0);
+        k.ds.FieldByName("K")->SetAsInteger(i);
+    }
+    EXPECT_EQ(k.Values(), (std::vector<int>{3, 2, 1}));
+}
+
+// Navigation steps on five records: the operation, then the position and both flags.
+struct NavStep {
+    char op; // F first, N next, P prior, L last, M move by arg, S set position arg
+    int arg;
+    int position;
+    bool eof, bof;
+};
+
+struct NavCase {
+    const char* name;
+    std::vector<NavStep> steps;
+};
+
+void PrintTo(const NavCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NavigationTest : public ::testing::TestWithParam<NavCase> {};
+
+TEST_P(NavigationTest, FollowsTheFlagRules) {
+    Keys k({0, 1, 2, 3, 4});
+    TMDataSet& ds = k.ds;
+    int i = 0;
+    for (const NavStep& s : GetParam().steps) {
+        switch (s.op) {
+        case 'F':
+            ds.First();
+            break;
+        case 'N':
+            ds.Next();
+            break;
+        case 'P':
+            ds.Prior();
+            break;
+        case 'L':
+            ds.Last();
+            break;
+        case 'M':
+            ds.MoveBy(s.arg);
+            break;
+        case 'S':
+            ds.SetPosition(s.arg);
+            break;
+        }
+        EXPECT_EQ(ds.Position(), s.position) << "step " << i;
+        EXPECT_EQ(ds.Eof(), s.eof) << "step " << i;
+        EXPECT_EQ(ds.Bof(), s.bof) << "step " << i;
+        ++i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, NavigationTest,
+                         ::testing::Values(NavCase{"NextPastEnd",
+                                                   {{'F', 0, 0, false, false},
+                                                    {'N', 0, 1, false, false},
+                                                    {'N', 0, 2, false, false},
+                                                    {'N', 0, 3, false, false},
+                                                    {'N', 0, 4, false, false},
+                                                    {'N', 0, 4, true, false},
+                                                    {'P', 0, 3, true, false},
+                                                    {'N', 0, 3, true, false},
+                                                    {'M', 1, 3, true, false},
+                                                    {'L', 0, 4, false, false}}},
+                                           NavCase{"PriorPastStart",
+                                                   {{'L', 0, 4, false, false},
+                                                    {'P', 0, 3, false, false},
+                                                    {'S', 0, 0, false, false},
+                                                    {'P', 0, 0, false, true},
+                                                    {'N', 0, 1, false, true},
+                                                    {'M', 2, 1, false, true},
+                                                    {'F', 0, 0, false, false}}},
+                                           NavCase{"MoveByClamps",
+                                                   {{'F', 0, 0, false, false},
+                                                    {'M', 3, 3, false, false},
+                                                    {'M', 5, 4, true, false},
+                                                    {'F', 0, 0, false, false},
+                                                    {'M', -2, 0, false, true}}},
+                                           NavCase{"SetPositionKeepsFlags",
+                                                   {{'S', 100, 4, true, true}, {'S', -7, 0, true, true}}}));
+
+TEST(DataSet, SetPositionAnnouncesOnlyRealMoves) {
+    Keys k({0, 1, 2, 3, 4});
+    k.ds.First();
+    Recorder r(&k.ds);
+    k.ds.SetPosition(100);
+    k.ds.SetPosition(4);
+    EXPECT_EQ(k.ds.Position(), 4);
+    EXPECT_EQ(r.Count(mdiaPositionChanged), 1);
+}
+
+TEST(DataSet, DeleteMovesToFollowingOrNewLast) {
+    Keys k({10, 11, 12});
+    k.ds.Last();
+    k.ds.Delete();
+    EXPECT_EQ(k.ds.Position(), 1);
+    k.ds.First();
+    k.ds.Delete();
+    EXPECT_EQ(k.ds.FieldByName("K")->AsInteger(), 11);
+    k.ds.Delete();
+    EXPECT_EQ(k.ds.Position(), -1);
+    EXPECT_TRUE(k.ds.Eof());
+    EXPECT_TRUE(k.ds.Bof());
+    EXPECT_EQ(DataErrorCode([&] { k.ds.Delete(); }), 343);
+}
+
+TEST(DataSet, ChecksRaiseTheirCodes) {
+    TMDataSet ds;
+    AddFields(ds, {{"A", mftString}});
+    EXPECT_EQ(DataErrorCode([&] { ds.Append(); }), 341);
+    EXPECT_EQ(DataErrorCode([&] { ds.Insert(); }), 341);
+    ds.Open();
+    EXPECT_EQ(DataErrorCode([&] { ds.Exchange(0); }), 343);
+    EXPECT_EQ(DataErrorCode([&] { ds.SetBookmark(true); }), 343);
+    EXPECT_EQ(DataErrorCode([&] { ds.CheckNotActive(); }), 342);
+    ds.ReadOnly = true;
+    EXPECT_EQ(DataErrorCode([&] { ds.Append(); }), 344);
+    EXPECT_EQ(DataErrorCode([&] { ds.Insert(); }), 344);
+    EXPECT_EQ(DataErrorCode([&] { ds.Clear(); }), 344);
+    EXPECT_EQ(DataErrorCode([&] { ds.QuickSort(); }), 344); // before the events are checked
+    ds.ReadOnly = false;
+    ds.QuickSort(); // empty: nothing, even without events
+    EXPECT_EQ(ds.QuickFind(), -1);
+    ds.Append();
+    EXPECT_EQ(DataErrorCode([&] { ds.QuickSort(); }), 347);
+    EXPECT_EQ(DataErrorCode([&] { ds.QuickFind(); }), 348);
+}
+
+TEST(DataSet, BookmarksMoveWithPositions) {
+    Keys k({0, 1, 2, 3, 4});
+    Recorder r(&k.ds);
+    k.ds.SetPosition(1);
+    k.ds.SetBookmark(true);
+    k.ds.SetPosition(3);
+    k.ds.SetBookmark(true);
+    k.ds.SetBookmark(true); // already set: no notification
+    EXPECT_EQ(r.Count(mdiaBookmarkChanged), 2);
+    k.ds.SetPosition(2);
+    k.ds.Insert();
+    EXPECT_EQ(k.ds.GetBookmarkCount(), 2);
+    EXPECT_EQ(k.ds.GetBookmarkPositions(0), 1);
+    EXPECT_EQ(k.ds.GetBookmarkPositions(1), 4);
+    k.ds.First();
+    k.ds.Delete();
+    EXPECT_EQ(k.ds.GetBookmarkPositions(0), 0);
+    EXPECT_EQ(k.ds.GetBookmarkPositions(1), 3);
+    // Deleting a bookmarked record removes its bookmark.
+    k.ds.SetPosition(3);
+    k.ds.Delete();
+    EXPECT_EQ(k.ds.GetBookmarkCount(), 1);
+    EXPECT_TRUE(k.ds.GotoFirstBookmark());
+    EXPECT_EQ(k.ds.Position(), 0);
+    EXPECT_FALSE(k.ds.GotoNextBookmark());
+    k.ds.Close();
+    EXPECT_EQ(k.ds.GetBookmarkCount(), 0);
+}
+
+TEST(DataSet, ExchangeMovesRecordAndItsBookmark) {
+    Keys k({0, 1, 2, 3, 4});
+    k.ds.SetPosition(1);
+    k.ds.SetBookmark(true);
+    k.ds.Exchange(10);
+    EXPECT_EQ(k.ds.Position(), 4);
+    EXPECT_TRUE(k.ds.Bookmark());
+    EXPECT_FALSE(k.ds.IsPositionBookmarked(1));
+    EXPECT_EQ(k.Values(), (std::vector<int>{0, 4, 2, 3, 1}));
+}
+
+TEST(DataSet, ClearAndCloseReleaseUserPointers) {
+    Keys k({});
+    std::vector<std::intptr_t> released;
+    k.ds.OnDeleteData = [&](TMCustomDataSet*, void* d) {
+        released.push_back(reinterpret_cast<std::intptr_t>(d));
+    };
+    k.ds.AppendData(reinterpret_cast<void*>(1));
+    k.ds.Append();
+    k.ds.AppendData(reinterpret_cast<void*>(3));
+    k.ds.First();
+    k.ds.SetData(reinterpret_cast<void*>(7)); // overwritten without the event
+    EXPECT_EQ(k.ds.GetData(), reinterpret_cast<void*>(7));
+    Recorder r(&k.ds);
+    k.ds.Clear();
+    EXPECT_EQ(released, (std::vector<std::intptr_t>{7, 3}));
+    EXPECT_EQ(r.Count(mdiaDeleted), 3);
+    EXPECT_EQ(r.events.front().first, mdiaBeginUpdate);
+    EXPECT_EQ(r.events.back().first, mdiaEndUpdate);
+    EXPECT_TRUE(k.ds.Eof());
+    k.ds.AppendData(reinterpret_cast<void*>(9));
+    k.ds.Close();
+    k.ds.Open();
+    EXPECT_EQ(k.ds.Count(), 0);
+    EXPECT_EQ(released.back(), 9);
+}
+
+class PlainStorage : public TMCustomDataSet {
+    VX_CLASS(PlainStorage, TMCustomDataSet)
+public:
+    bool failOpen = false;
+    bool IsCurrentFieldNull(int, int) const override { return true; }
+    std::string GetCurrentStringFieldValue(int, int) const override { return {}; }
+    std::int32_t GetCurrentIntegerFieldValue(int, int) const override { return 0; }
+    double GetCurrentFloatFieldValue(int, int) const override { return 0; }
+    mextended GetCurrentExtendedFieldValue(int, int) const override { return 0; }
+    TDateTime GetCurrentDateTimeFieldValue(int, int) const override { return 0; }
+    void* GetExternalIndexData() const override { return nullptr; }
+    void UseExternalIndex(void*) override {}
+
+protected:
+    int DoGetCount() const override { return 0; }
+    void DoActivate() override {
+        if (failOpen) throw EMDataError(391, "");
+    }
+    void DoDeactivate() override {}
+    void DoSetPosition(int) override {}
+    int GetRealPosition() const override { return -1; }
+};
+
+TEST(DataSet, FailedOpenLeavesItClosedAndUserPointersNeedStorage) {
+    PlainStorage ds;
+    AddFields(ds, {{"A", mftString}});
+    ds.failOpen = true;
+    EXPECT_EQ(DataErrorCode([&] { ds.Open(); }), 391);
+    EXPECT_FALSE(ds.Active());
+    EXPECT_EQ(ds.FieldByName("A")->DSIndex, -1);
+    ds.failOpen = false;
+    ds.Open();
+    std::string detail;
+    EXPECT_EQ(DataErrorCode([&] { ds.SetData(nullptr); }, &detail), 346);
+    EXPECT_EQ(detail, "PlainStorage");
+}
+
+TEST(DataSet, NotificationsInOrder) {
+    TMDataSet ds;
+    AddFields(ds, {{"A", mftInteger}});
+    std::vector<std::pair<TMDataInterfaceAction, int>> seen;
+    TMDataInterface iface;
+    iface.OnNotify = [&](TMDataInterface*, TMDataInterfaceAction a, int p) { seen.emplace_back(a, p); };
+    iface.SetDataSet(&ds);
+    ds.Open();
+    ds.Append();
+    ds.FieldByName("A")->SetAsInteger(3);
+    ds.Append();
+    ds.SetBookmark(true);
+    ds.First();
+    ds.Delete();
+    ds.Fields()->RefreshAll();
+    ds.Close();
+    iface.SetDataSet(nullptr);
+    using P = std::pair<TMDataInterfaceAction, int>;
+    std::vector<P> expected{{mdiaAttach, 0},          {mdiaOpened, 0},   {mdiaInserted, 0},
+                            {mdiaFieldChanged, 0},    {mdiaInserted, 0}, {mdiaBookmarkChanged, 1},
+                            {mdiaPositionChanged, 0}, {mdiaDeleted, 0},  {mdiaFieldChanged, -1},
+                            {mdiaClosed, 0},          {mdiaDetach, 0}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(DataSet, InterfaceGoesThroughFieldsOnlyWhenUsable) {
+    TMDataSet ds;
+    AddFields(ds, {{"A", mftInteger}});
+    TMDataInterface iface;
+    EXPECT_EQ(iface.GetEditText("A"), "");
+    iface.SetDataSet(&ds);
+    ds.Open();
+    iface.SetEditText("A", "5"); // empty: nothing
+    ds.Append();
+    iface.SetEditText("A", "5");
+    EXPECT_EQ(iface.GetDisplayText("a"), "5");
+    ds.ReadOnly = true;
+    iface.SetEditText("A", "6");
+    EXPECT_EQ(iface.GetEditText("A"), "5");
+    {
+        TMDataInterface second;
+        second.SetDataSet(&ds);
+        EXPECT_EQ(ds.InterfaceCount(), 2);
+    }
+    EXPECT_EQ(ds.InterfaceCount(), 1);
+}
+
+TEST(DataSet, CopyValuesByNameAndByIndex) {
+    platform::ScopedLocale locale{PolishLocale()};
+    TMDataSet src, byName, byIndex;
+    AddFields(src, {{"S", mftString}, {"I", mftInteger}, {"F", mftFloat}, {"N", mftDateTime}});
+    AddFields(byName, {{"I", mftString}, {"X", mftInteger}, {"F", mftString}, {"N", mftString}});
+    AddFields(byIndex, {{"A", mftString}, {"B", mftFloat}});
+    for (TMDataSet* d : {&src, &byName, &byIndex}) {
+        d->Open();
+        d->Append();
+    }
+    src.FieldByName("S")->SetAsString("tekst");
+    src.FieldByName("I")->SetAsInteger(42);
+    src.FieldByName("F")->SetAsFloat(2.5);
+    byName.FieldByName("N")->SetAsString("old");
+    byName.CopyFieldValuesByName(&src);
+    EXPECT_EQ(byName.FieldByName("I")->AsString(), "42");
+    EXPECT_EQ(byName.FieldByName("F")->AsString(), "2,5");
+    EXPECT_TRUE(byName.FieldByName("N")->IsNull());
+    EXPECT_TRUE(byName.FieldByName("X")->IsNull());
+    byIndex.CopyFieldValuesByIndex(&src);
+    EXPECT_EQ(byIndex.FieldByName("A")->AsString(), "tekst");
+    EXPECT_EQ(byIndex.FieldByName("B")->AsFloat(), 42.0);
+}
+
+// Sorting by the owner's two events, comparing an integer key.
+void SortByKey(TMDataSet& ds, int& cached) {
+    TMField* k = ds.FieldByName("K");
+    ds.OnCacheCurrentValue = [&cached, k](TMCustomDataSet*) { cached = k->AsInteger(); };
+    ds.OnCompareCurrentValue = [&cached, k](TMCustomDataSet*, TMDSCompareResult& r) {
+        int v = k->AsInteger();
+        r = v < cached ? mdcrLess : (v == cached ? mdcrEqual : mdcrGreater);
+    };
+}
+
+std::vector<int> Order(const char* name, int n) {
+    std::vector<int> v(static_cast<std::size_t>(n));
+    std::string s = name;
+    if (s == "sorted") std::iota(v.begin(), v.end(), 0);
+    if (s == "reversed") std::iota(v.rbegin(), v.rend(), 0);
+    if (s == "equal") std::fill(v.begin(), v.end(), 7);
+    if (s == "organ")
+        for (int i = 0; i < n; ++i) v[std::size_t(i)] = std::min(i, n - 1 - i);
+    if (s == "random") {
+        std::mt19937 g(42);
+        for (auto& x : v) x = static_cast<int>(g() % 1000);
+    }
+    if (s == "median3killer") { // Musser's sequence
+        int k = n / 2;
+        for (int i = 1; i <= k; ++i) {
+            if (i % 2) {
+                v[std::size_t(i - 1)] = i;
+                v[std::size_t(i)] = k + i;
+            }
+            v[std::size_t(k + i - 1)] = 2 * i;
+        }
+    }
+    return v;
+}
+
+class SortOrderTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SortOrderTest, SortsAndKeepsTheStackShallow) {
+    const int n = 2000;
+    std::vector<int> keys = Order(GetParam(), n);
+    Keys k(keys);
+    int cached = 0;
+    SortByKey(k.ds, cached);
+    // The deepest stack address a comparison sees tells the recursion depth.
+    char* top = nullptr;
+    char* deepest = nullptr;
+    auto compare = k.ds.OnCompareCurrentValue;
+    k.ds.OnCompareCurrentValue = [&](TMCustomDataSet* s, TMDSCompareResult& r) {
+        volatile char probe = 0;
+        char* here = const_cast<char*>(&probe);
+        if (!top) top = deepest = here;
+        deepest = std::min(deepest, here);
+        compare(s, r);
+    };
+    k.ds.SetPosition(2);
+    k.ds.SetBookmark(true);
+    k.ds.QuickSort();
+    EXPECT_EQ(k.ds.Position(), 0);
+    EXPECT_EQ(k.ds.GetBookmarkCount(), 0);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(k.Values(), keys);
+    // log2(2000) < 11 levels; unbounded recursion on the bad orders goes hundreds deep.
+    EXPECT_LT(top - deepest, 40 * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, SortOrderTest,
+                         ::testing::Values("sorted", "reversed", "equal", "organ", "random",
+                                           "median3killer"));
+
+TEST(DataSetSort, ProgressAndSearch) {
+    Keys k({5, 1, 4, 2, 3});
+    int cached = 0;
+    SortByKey(k.ds, cached);
+    std::vector<int> progress;
+    k.ds.OnProgress = [&](TMCustomDataSet*, int p) { progress.push_back(p); };
+    k.ds.QuickSort();
+    EXPECT_EQ(k.Values(), (std::vector<int>{1, 2, 3, 4, 5}));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), 80); // the whole range first: 4 * 100 / 5
+
+    // QuickFind: result and the position it ends on, for each sought key.
+    struct FindCase {
+        int key, result, position;
+    };
+    for (FindCase c : {FindCase{3, 0, 2}, FindCase{1, 0, 0}, FindCase{5, 0, 4}, FindCase{0, 1, 0},
+                       FindCase{9, -1, 4}, FindCase{4, 0, 3}}) {
+        cached = c.key;
+        Recorder r(&k.ds);
+        EXPECT_EQ(k.ds.QuickFind(), c.result) << c.key;
+        EXPECT_EQ(k.ds.Position(), c.position) << c.key;
+        EXPECT_EQ(k.ds.GetScrollUpdateCount(), 0);
+        EXPECT_EQ(r.Count(mdiaScrollUpdate), 2);
+    }
+    Keys one({3});
+    SortByKey(one.ds, cached);
+    cached = 3;
+    EXPECT_EQ(one.ds.QuickFind(), 0);
+    cached = 4;
+    EXPECT_EQ(one.ds.QuickFind(), -1);
+    EXPECT_EQ(one.ds.Position(), 0);
+}
+
+TEST(DataSetSort, FailingComparisonStillClosesTheBracket) {
+    Keys k({3, 2, 1});
+    k.ds.OnCacheCurrentValue = [](TMCustomDataSet*) {};
+    k.ds.OnCompareCurrentValue = [](TMCustomDataSet*, TMDSCompareResult&) { throw EMDataError(301, "K"); };
+    Recorder r(&k.ds);
+    EXPECT_EQ(DataErrorCode([&] { k.ds.QuickSort(); }), 301);
+    EXPECT_EQ(r.Count(mdiaBeginUpdate), 1);
+    EXPECT_EQ(r.Count(mdiaEndUpdate), 1);
+    EXPECT_EQ(DataErrorCode([&] { k.ds.QuickFind(); }), 301);
+    EXPECT_EQ(k.ds.GetScrollUpdateCount(), 0);
+}
+
+TEST(DataSet, ExternalIndexRoutesCellAccess) {
+    Keys k({1, 2});
+    k.ds.First();
+    void* first = k.ds.GetExternalIndexData();
+    k.ds.Last();
+    k.ds.UseExternalIndex(first);
+    EXPECT_EQ(k.ds.FieldByName("K")->AsInteger(), 1);
+    k.ds.UseExternalIndex(nullptr);
+    EXPECT_EQ(k.ds.FieldByName("K")->AsInteger(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// Far jumps (sorting, searching) give every position its node; records inserted, appended,
+// exchanged and deleted afterwards must still be where their positions say.
+TEST(DataSetPositions, FarJumpsThenChanges) {
+    std::vector<int> keys(5000);
+    std::iota(keys.begin(), keys.end(), 0);
+    Keys k(keys);
+    TMField* f = k.ds.FieldByName("K");
+    for (int round = 0; round < 40; ++round) {
+        for (int p : {4999, 0, 2500, 17, 4321}) {
+            k.ds.SetPosition(p);
+            ASSERT_EQ(f->AsInteger(), keys[std::size_t(p)]);
+        }
+    }
+    k.ds.SetPosition(4000);
+    k.ds.Exchange(10);
+    std::swap(keys[4000], keys[10]);
+    k.ds.Append();
+    f->SetAsInteger(-1);
+    keys.push_back(-1);
+    k.ds.SetPosition(3);
+    k.ds.Insert();
+    f->SetAsInteger(-2);
+    keys.insert(keys.begin() + 3, -2);
+    k.ds.SetPosition(4500);
+    k.ds.Delete();
+    keys.erase(keys.begin() + 4500);
+    for (int p : {0, 3, 10, 4000, 4500, 5000, 4999}) {
+        k.ds.SetPosition(p);
+        EXPECT_EQ(f->AsInteger(), keys[std::size_t(p)]) << p;
+    }
+    EXPECT_EQ(k.Values(), keys);
+}
+
+} // namespace
