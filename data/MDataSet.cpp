@@ -578,6 +578,16 @@ TMCellPool::~TMCellPool() {
 }
 
 void* TMCellPool::Allocate(std::size_t bytes) {
+    if (bytes <= kHalf) {
+        if (!halves_.empty()) {
+            void* p = halves_.back();
+            halves_.pop_back();
+            return p;
+        }
+        char* p = static_cast<char*>(Allocate(kGranule));
+        halves_.push_back(p + kHalf);
+        return p;
+    }
     std::size_t cls = (std::max<std::size_t>(bytes, 1) + kGranule - 1) / kGranule - 1;
     if (cls >= kClasses) return ::operator new(bytes);
     if (FreeItem* item = free_[cls]) {
@@ -603,6 +613,14 @@ void* TMCellPool::Allocate(std::size_t bytes) {
 
 void TMCellPool::Free(void* p, std::size_t bytes) {
     if (!p) return;
+    if (bytes <= kHalf) {
+        // Without room for the note the half stays unused until the pool is released.
+        try {
+            halves_.push_back(p);
+        } catch (const std::bad_alloc&) {
+        }
+        return;
+    }
     std::size_t cls = (std::max<std::size_t>(bytes, 1) + kGranule - 1) / kGranule - 1;
     if (cls >= kClasses) {
         ::operator delete(p);
@@ -627,6 +645,8 @@ void TMCellPool::Release() {
             platform::FreeLarge(c.Data, c.Size);
     }
     chunks_.clear();
+    halves_.clear();
+    halves_.shrink_to_fit();
     std::fill(std::begin(free_), std::end(free_), nullptr);
     cursor_ = nullptr;
     left_ = 0;

@@ -222,6 +222,10 @@ private:
         char* Data;
         std::size_t Size;
     };
+    // Integer cells take half a granule: the two halves of a granule are handed out apart, the
+    // free ones kept here (a free half has no room for a list link).
+    static constexpr std::size_t kHalf = kGranule / 2;
+    std::vector<void*> halves_;
     FreeItem* free_[kClasses] = {};
     std::vector<Chunk> chunks_;
     char* cursor_ = nullptr;
