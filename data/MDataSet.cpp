@@ -579,15 +579,22 @@ TMCellPool::~TMCellPool() {
 
 void* TMCellPool::Allocate(std::size_t bytes) {
     if (bytes <= kHalf) {
+        if (void* p = spare_) {
+            spare_ = nullptr;
+            return p;
+        }
         if (!halves_.empty()) {
             void* p = halves_.back();
             halves_.pop_back();
             return p;
         }
         char* p = static_cast<char*>(Allocate(kGranule));
-        halves_.push_back(p + kHalf);
+        spare_ = p + kHalf;
         return p;
     }
+    // The other half of a granule goes only to the very next cell, so that a record's cells stay
+    // together in the order they were written (a record is read with its neighbours in memory).
+    spare_ = nullptr;
     std::size_t cls = (std::max<std::size_t>(bytes, 1) + kGranule - 1) / kGranule - 1;
     if (cls >= kClasses) return ::operator new(bytes);
     if (FreeItem* item = free_[cls]) {
@@ -647,6 +654,7 @@ void TMCellPool::Release() {
     chunks_.clear();
     halves_.clear();
     halves_.shrink_to_fit();
+    spare_ = nullptr;
     std::fill(std::begin(free_), std::end(free_), nullptr);
     cursor_ = nullptr;
     left_ = 0;
