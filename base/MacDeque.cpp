@@ -1,5 +1,6 @@
 #include "base/MacDeque.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -102,7 +103,9 @@ void TMacDeque::SetCurrentPosition(std::int32_t i) {
                 chosen = &a;
             }
         }
-        if (chosen) {
+        if (d > 2 * blockSize_) {
+            JumpToBlockOf(i);
+        } else if (chosen) {
             current_ = chosen->Block;
             currentStart_ = chosen->Start;
         }
@@ -118,6 +121,39 @@ void TMacDeque::SetCurrentPosition(std::int32_t i) {
     MoveInBlock(current_, i - currentStart_);
 }
 
+void TMacDeque::CountChanged(const TMacDequeList* block) {
+    if (tableValid_ && block->TableIndex >= 0)
+        staleFrom_ = std::min(staleFrom_, static_cast<std::size_t>(block->TableIndex) + 1);
+}
+
+void TMacDeque::UpdateTable() {
+    if (!tableValid_) {
+        table_.clear();
+        TMacDequeList* b = current_;
+        while (b->Prev) b = b->Prev;
+        for (; b; b = b->Next) {
+            b->TableIndex = static_cast<std::int32_t>(table_.size());
+            table_.push_back(b);
+        }
+        starts_.resize(table_.size());
+        if (!starts_.empty()) starts_[0] = 0;
+        staleFrom_ = 1;
+        tableValid_ = true;
+    }
+    for (std::size_t k = staleFrom_; k < table_.size(); ++k)
+        starts_[k] = starts_[k - 1] + table_[k - 1]->Count;
+    staleFrom_ = table_.size();
+}
+
+// Makes the block holding position i current, through the block table.
+void TMacDeque::JumpToBlockOf(std::int32_t i) {
+    UpdateTable();
+    auto at = std::upper_bound(starts_.begin(), starts_.end(), i);
+    std::size_t k = static_cast<std::size_t>(at - starts_.begin()) - 1;
+    current_ = table_[k];
+    currentStart_ = starts_[k];
+}
+
 void TMacDeque::InsertNodeBefore(TMacDequeList* block, TMacDequeNode* at, TMacDequeNode* node) {
     node->Next = at;
     node->Prev = at->Prev;
@@ -127,6 +163,7 @@ void TMacDeque::InsertNodeBefore(TMacDequeList* block, TMacDequeNode* at, TMacDe
         block->First = node;
     at->Prev = node;
     ++block->Count;
+    CountChanged(block);
     ForgetAccelerator(block);
 }
 
@@ -139,6 +176,7 @@ void TMacDeque::InsertNodeAfter(TMacDequeList* block, TMacDequeNode* at, TMacDeq
         block->Last = node;
     at->Next = node;
     ++block->Count;
+    CountChanged(block);
     ForgetAccelerator(block);
 }
 
@@ -152,6 +190,7 @@ void TMacDeque::DoInsertBeforeCurrent(void* data) {
         current_ = block;
         currentStart_ = 0;
         count_ = 1;
+        BlocksChanged();
         ClearAccelerators();
         return;
     }
@@ -208,6 +247,7 @@ void TMacDeque::SplitCurrentIfFull() {
     for (std::int32_t k = 1; k < moved; ++k) firstMoved = firstMoved->Prev;
 
     auto* tail = NewBlock();
+    BlocksChanged();
     tail->Prev = block;
     tail->Next = block->Next;
     if (block->Next) block->Next->Prev = tail;
@@ -251,9 +291,11 @@ void TMacDeque::DoDeleteCurrent() {
         block->Last = node->Prev;
     --block->Count;
     --count_;
+    CountChanged(block);
     ForgetAccelerator(block);
 
     if (block->Count == 0) {
+        BlocksChanged();
         TMacDequeList* next = block->Next;
         TMacDequeList* prev = block->Prev;
         UnlinkBlock(block);
@@ -299,6 +341,7 @@ void TMacDeque::MergeCurrent() {
         currentStart_ -= prev->Count;
         UnlinkBlock(prev);
         delete prev;
+        BlocksChanged();
         ForgetAccelerator(block);
     }
     while (block->Next && block->Next->Count + block->Count <= half) {
@@ -309,6 +352,7 @@ void TMacDeque::MergeCurrent() {
         block->Count += next->Count;
         UnlinkBlock(next);
         delete next;
+        BlocksChanged();
         ForgetAccelerator(block);
     }
 }

@@ -4,6 +4,7 @@
 // sequences. The data pointers belong to the user; the deque only hands them to its two events.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "base/Object.h"
 
@@ -28,6 +29,7 @@ struct TMacDequeList {
     TMacDequeNode* CurrentNode = nullptr;
     std::int32_t AccelIndex = -1; // -1: no block accelerator
     TMacDequeNode* AccelNode = nullptr;
+    std::int32_t TableIndex = -1; // the block's place in the owner's block table while it is valid
 };
 
 class VXLUMO_API TMacDeque : public TObject {
@@ -98,10 +100,22 @@ private:
     void MergeCurrent();
     int SearchInBlock(void* data);
     void GoToFirstOf(TMacDequeList* block, std::int32_t start);
+    // The block table: every block in order with the position of its first item, so that a far
+    // position is found by a binary search instead of a walk along the chain. Built when a far
+    // jump needs it; a new or removed block drops it, an item count change only makes the
+    // starts after that block stale.
+    void BlocksChanged() { tableValid_ = false; }
+    void CountChanged(const TMacDequeList* block);
+    void UpdateTable();
+    void JumpToBlockOf(std::int32_t i);
 
     std::int32_t blockSize_;
     TMacDequeList* current_ = nullptr;
     std::int32_t currentStart_ = 0;
     std::int32_t count_ = 0;
     Accelerator accelerators_[kAccelerators];
+    std::vector<TMacDequeList*> table_;
+    std::vector<std::int32_t> starts_;
+    bool tableValid_ = false;
+    std::size_t staleFrom_ = 0; // starts_ from this entry on need counting again
 };

@@ -578,6 +578,23 @@ TMCellPool::~TMCellPool() {
 }
 
 void* TMCellPool::Allocate(std::size_t bytes) {
+    if (bytes <= kHalf) {
+        if (void* p = spare_) {
+            spare_ = nullptr;
+            return p;
+        }
+        if (!halves_.empty()) {
+            void* p = halves_.back();
+            halves_.pop_back();
+            return p;
+        }
+        char* p = static_cast<char*>(Allocate(kGranule));
+        spare_ = p + kHalf;
+        return p;
+    }
+    // The other half of a granule goes only to the very next cell, so that a record's cells stay
+    // together in the order they were written (a record is read with its neighbours in memory).
+    spare_ = nullptr;
     std::size_t cls = (std::max<std::size_t>(bytes, 1) + kGranule - 1) / kGranule - 1;
     if (cls >= kClasses) return ::operator new(bytes);
     if (FreeItem* item = free_[cls]) {
@@ -603,6 +620,14 @@ void* TMCellPool::Allocate(std::size_t bytes) {
 
 void TMCellPool::Free(void* p, std::size_t bytes) {
     if (!p) return;
+    if (bytes <= kHalf) {
+        // Without room for the note the half stays unused until the pool is released.
+        try {
+            halves_.push_back(p);
+        } catch (const std::bad_alloc&) {
+        }
+        return;
+    }
     std::size_t cls = (std::max<std::size_t>(bytes, 1) + kGranule - 1) / kGranule - 1;
     if (cls >= kClasses) {
         ::operator delete(p);
@@ -627,6 +652,9 @@ void TMCellPool::Release() {
             platform::FreeLarge(c.Data, c.Size);
     }
     chunks_.clear();
+    halves_.clear();
+    halves_.shrink_to_fit();
+    spare_ = nullptr;
     std::fill(std::begin(free_), std::end(free_), nullptr);
     cursor_ = nullptr;
     left_ = 0;

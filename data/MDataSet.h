@@ -222,6 +222,11 @@ private:
         char* Data;
         std::size_t Size;
     };
+    // Integer cells take half a granule: two integer cells written one after the other share
+    // one. Freed halves are kept here (a free half has no room for a list link).
+    static constexpr std::size_t kHalf = kGranule / 2;
+    std::vector<void*> halves_;
+    void* spare_ = nullptr; // the second half of the granule just handed out
     FreeItem* free_[kClasses] = {};
     std::vector<Chunk> chunks_;
     char* cursor_ = nullptr;

@@ -146,6 +146,8 @@ void KSExpBuf::ReadFromFile(const std::string& path, bool sort, int exportKind) 
             action_->SetStatusKind(sskSuccess);
             action_->StartStatus("Analiza listy towarów"_pl, sskPercent, count);
         }
+        // Most lines of an export file are goods: their codes go in one allocation.
+        kody_.reserve(kody_.size() + static_cast<std::size_t>(count));
         TLJWords words;
         words.separator.push_back(';');
         std::uint32_t lastReport = platform::TickCount();
@@ -158,6 +160,8 @@ void KSExpBuf::ReadFromFile(const std::string& path, bool sort, int exportKind) 
             }
         }
         if (action_) action_->SetProgress(count);
+        // The file's text is no longer needed: the index below is built without it.
+        lines = TStringList();
         if (sort && CountTowary() > 0 && !sorted) {
             CreateIndex();
             SortIndex(CountTowary());

@@ -525,4 +525,43 @@ TEST(DataSetPositions, FarJumpsThenChanges) {
     EXPECT_EQ(k.Values(), keys);
 }
 
+// Integer cells share a granule in pairs: setting, clearing and setting again in a mixed order
+// must never let two live cells overlap.
+TEST(DataSetCells, CellsFreedAndTakenAgainKeepTheirValues) {
+    TMDataSet ds;
+    AddFields(ds, {{"A", mftInteger}, {"B", mftExtended}, {"C", mftInteger}, {"D", mftString}});
+    ds.Open();
+    constexpr int kRows = 300;
+    std::vector<std::vector<std::int64_t>> model(kRows, std::vector<std::int64_t>(4, -1)); // -1: null
+    for (int r = 0; r < kRows; ++r) ds.Append();
+    std::mt19937 rng(77);
+    for (int step = 0; step < 20000; ++step) {
+        int r = static_cast<int>(rng() % kRows), f = static_cast<int>(rng() % 4);
+        ds.SetPosition(r);
+        TMField* field = ds.Fields()->GetFields(f);
+        if (rng() % 3 == 0) {
+            field->SetNull();
+            model[std::size_t(r)][std::size_t(f)] = -1;
+        } else {
+            std::int64_t v = static_cast<std::int64_t>(rng() % 1000000);
+            if (f == 3)
+                field->SetAsString(std::to_string(v));
+            else
+                field->SetAsInteger(static_cast<std::int32_t>(v));
+            model[std::size_t(r)][std::size_t(f)] = v;
+        }
+    }
+    for (int r = 0; r < kRows; ++r) {
+        ds.SetPosition(r);
+        for (int f = 0; f < 4; ++f) {
+            TMField* field = ds.Fields()->GetFields(f);
+            std::int64_t v = model[std::size_t(r)][std::size_t(f)];
+            ASSERT_EQ(field->IsNull(), v < 0) << r << " " << f;
+            if (v >= 0) {
+                ASSERT_EQ(field->AsString(), std::to_string(v)) << r << " " << f;
+            }
+        }
+    }
+}
+
 } // namespace
