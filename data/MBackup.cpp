@@ -198,6 +198,18 @@ TMBackup::~TMBackup() {
     }
 }
 
+// Backing up and restoring open the file themselves; a caller's own Open is refused (1301).
+void TMBackup::OpenFromInside() {
+    allowOpen_ = true;
+    try {
+        Open();
+    } catch (...) {
+        allowOpen_ = false;
+        throw;
+    }
+    allowOpen_ = false;
+}
+
 void TMBackup::SetActive(bool value) {
     if (value) {
         if (!GetActive() && !allowOpen_) throw EMDataError(1301, "");
@@ -293,14 +305,7 @@ void TMBackup::BeginBackup(TMBackupHeader& header) {
         AllocBlocks(header.BlockSize);
         backingUp_ = true;
         restoring_ = false;
-        allowOpen_ = true;
-        try {
-            Open();
-        } catch (...) {
-            allowOpen_ = false;
-            throw;
-        }
-        allowOpen_ = false;
+        OpenFromInside();
         SetPointer(0);
         WriteHeader(header, -1, true, Now(), 0);
         DoSetEof();
@@ -560,14 +565,7 @@ int TMBackup::BeginRestore(TMBackupHeader& header, int& blocks, bool& lastFile) 
     restoring_ = true;
     backingUp_ = false;
     try {
-        allowOpen_ = true;
-        try {
-            Open();
-        } catch (...) {
-            allowOpen_ = false;
-            throw;
-        }
-        allowOpen_ = false;
+        OpenFromInside();
         SetPointer(0);
         TDateTime start = 0, finish = 0;
         int status = ReadHeader(header, blocks, lastFile, start, finish) ? (blocks < 0 ? 2 : 0) : 1;

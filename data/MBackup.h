@@ -143,6 +143,7 @@ private:
     void CheckRestoring() const;
     // Closes the file after a failure inside an operation.
     void Abandon();
+    void OpenFromInside();
 
     bool backingUp_ = false;
     bool restoring_ = false;

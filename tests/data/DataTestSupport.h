@@ -10,19 +10,11 @@
 #include "data/DataError.h"
 #include "data/MDataSet.h"
 #include "platform/Locale.h"
+#include "support/PolishLocale.h"
 
 namespace data_test {
 
-inline platform::LocaleSettings PolishLocale() {
-    platform::LocaleSettings s;
-    s.DecimalSeparator = ',';
-    s.ThousandSeparator = ' ';
-    s.DateSeparator = '-';
-    s.TimeSeparator = ':';
-    s.ShortDateFormat = "yyyy-MM-dd";
-    s.TimeFormat = "HH:mm:ss";
-    return s;
-}
+using test_support::PolishLocale;
 
 // Runs f and answers the EMDataError code it raised (0 for none, -1 for another exception).
 template <class F> int DataErrorCode(F&& f, std::string* detail = nullptr) {
