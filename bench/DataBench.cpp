@@ -5,7 +5,8 @@
 //      std::sort of the same keys with a std::function comparison;
 //   3. a backup of that million (block size 65536) and its restore into a new dataset, beside a
 //      plain write and read of a file of the same size.
-// Times are processor time of the process. Usage: data_bench [folder for the temporary files]
+// Times are processor time of the process.
+// Usage: data_bench [folder for the temporary files] [records|sort|backup]
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -274,8 +275,10 @@ void Backup(const std::filesystem::path& folder) {
 int main(int argc, char** argv) {
     std::filesystem::path folder =
         argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
-    Records();
-    Sorting();
-    Backup(folder);
+    // A second argument runs one part alone (records, sort or backup), for profiling.
+    std::string only = argc > 2 ? argv[2] : "";
+    if (only.empty() || only == "records") Records();
+    if (only.empty() || only == "sort") Sorting();
+    if (only.empty() || only == "backup") Backup(folder);
     return 0;
 }

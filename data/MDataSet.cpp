@@ -85,7 +85,7 @@ void TMCustomDataSet::CheckNotReadOnly() const {
 // ---------------------------------------------------------------------------------------------
 // Position and navigation
 
-void TMCustomDataSet::SetPosition(int p) {
+inline void TMCustomDataSet::MoveTo(int p) {
     if (!active_ || GetIsEmpty()) return;
     int before = position_;
     if (p == before) return;
@@ -98,6 +98,10 @@ void TMCustomDataSet::SetPosition(int p) {
     }
     ReapplyPosition();
     if (position_ != before) NotifyInterfaces(mdiaPositionChanged, 0);
+}
+
+void TMCustomDataSet::SetPosition(int p) {
+    MoveTo(p);
 }
 
 void TMCustomDataSet::First() {
@@ -301,16 +305,24 @@ void TMCustomDataSet::QuickSort() {
     EndUpdate();
 }
 
-void TMCustomDataSet::DoSortCacheValue(int i) {
-    SetPosition(i);
+inline void TMCustomDataSet::CacheAt(int i) {
+    MoveTo(i);
     if (OnCacheCurrentValue) OnCacheCurrentValue(this);
 }
 
-int TMCustomDataSet::DoSortCompareValues(int i) {
-    SetPosition(i);
+inline int TMCustomDataSet::CompareAt(int i) {
+    MoveTo(i);
     TMDSCompareResult r = mdcrEqual;
     if (OnCompareCurrentValue) OnCompareCurrentValue(this, r);
     return r == mdcrLess ? 1 : (r == mdcrEqual ? 0 : -1);
+}
+
+void TMCustomDataSet::DoSortCacheValue(int i) {
+    CacheAt(i);
+}
+
+int TMCustomDataSet::DoSortCompareValues(int i) {
+    return CompareAt(i);
 }
 
 void TMCustomDataSet::DoSortExchange(int i, int j) {
@@ -333,9 +345,9 @@ void TMCustomDataSet::DoSortRange(int l, int r) {
     while (l < r) {
         int i = l, j = r, p = l + (r - l) / 2;
         do {
-            DoSortCacheValue(p);
-            while (i != p && DoSortCompareValues(i) > 0) ++i;
-            while (j != p && DoSortCompareValues(j) < 0) --j;
+            CacheAt(p);
+            while (i != p && CompareAt(i) > 0) ++i;
+            while (j != p && CompareAt(j) < 0) --j;
             if (i <= j) {
                 if (p == i)
                     p = j;
@@ -365,7 +377,7 @@ int TMCustomDataSet::QuickFind() {
     int n = GetCount(), step = n / 2, pos = step, previous = -1, result = 0;
     try {
         for (;;) {
-            int r = DoSortCompareValues(pos);
+            int r = CompareAt(pos);
             if (r == 0) {
                 result = 0;
                 break;
@@ -518,8 +530,7 @@ int TMCustomDataSet::GetScrollUpdateCount() const {
     return scrollStack_.GetCount();
 }
 
-void TMCustomDataSet::NotifyInterfaces(TMDataInterfaceAction action, int param) {
-    if (interfaces_.empty()) return;
+void TMCustomDataSet::NotifyAttached(TMDataInterfaceAction action, int param) {
     // A handler may detach interfaces while it runs.
     std::vector<TMDataInterface*> copy = interfaces_;
     for (TMDataInterface* i : copy)
@@ -728,30 +739,12 @@ void TMDataSet::ReleaseRecord(void** record) {
     pool.Free(record, sizeof(void*) * static_cast<std::size_t>(fieldCount_ + 1));
 }
 
-void** TMDataSet::CurrentRecord() const {
-    return store_->External ? store_->External : PositionRecord();
-}
-
-void** TMDataSet::PositionRecord() const {
+void** TMDataSet::WalkToRecord() const {
     TMacDeque& records = store_->Records();
     int n = records.Count();
     if (n == 0) return nullptr;
     int i = std::clamp(currentIndex_, 0, n - 1);
-    if (nodesValid_) {
-#if defined(__GNUC__)
-        // Sorting and searching walk from both ends: the records a few steps either way are
-        // fetched while this one is used.
-        constexpr int kAhead = 12;
-        auto fetch = [this](int k) {
-            const char* r = reinterpret_cast<const char*>(recordAt_[static_cast<std::size_t>(k)]);
-            __builtin_prefetch(r);
-            __builtin_prefetch(r + 64); // the cells follow the record's array
-        };
-        if (i + kAhead < n) fetch(i + kAhead);
-        if (i >= kAhead) fetch(i - kAhead);
-#endif
-        return recordAt_[static_cast<std::size_t>(i)];
-    }
+    if (nodesValid_) return recordAt_[static_cast<std::size_t>(i)];
     int at = records.GetCurrentPosition();
     if (at != i) {
         // Jumping far again and again walks the chain of blocks each time; once that has cost
@@ -778,17 +771,18 @@ void TMDataSet::BuildNodeIndex() const {
     nodesValid_ = true;
 }
 
+void TMDataSet::SyncNodes() const {
+    if (!nodesStale_) return;
+    for (std::size_t k = 0; k < nodes_.size(); ++k) nodes_[k]->Data = recordAt_[k];
+    nodesStale_ = false;
+}
+
 void TMDataSet::DropNodeIndex() const {
+    SyncNodes();
     nodesValid_ = false;
     nodes_.clear();
     recordAt_.clear();
     farJumps_ = 0;
-}
-
-void* TMDataSet::Cell(int ds) const {
-    if (ds < 0 || ds >= fieldCount_) return nullptr;
-    void** record = CurrentRecord();
-    return record ? record[ds] : nullptr;
 }
 
 void* TMDataSet::CellForWrite(int ds) {
@@ -970,8 +964,8 @@ void TMDataSet::DoExchange(int n) {
     if (nodesValid_) {
         std::size_t a = static_cast<std::size_t>(std::clamp(currentIndex_, 0, count - 1));
         std::size_t b = static_cast<std::size_t>(std::clamp(n, 0, count - 1));
-        std::swap(nodes_[a]->Data, nodes_[b]->Data);
         std::swap(recordAt_[a], recordAt_[b]);
+        nodesStale_ = true;
         return;
     }
     records.SetCurrentPosition(std::clamp(currentIndex_, 0, count - 1));
@@ -1003,6 +997,20 @@ void TMDataSet::DoDeactivate() {
 void TMDataSet::DoSetPosition(int p) {
     int n = store_->Records().Count();
     currentIndex_ = n == 0 ? p : std::clamp(p, 0, n - 1);
+#if defined(__GNUC__)
+    if (nodesValid_ && n > 0) {
+        // Sorting and searching walk from both ends and read one field: the record arrays a
+        // few steps either way are fetched, and nearer ones the cell of the field read last.
+        constexpr int kFar = 16, kNear = 6;
+        const int f = lastField_;
+        const int i = currentIndex_;
+        auto at = [this](int k) { return recordAt_[static_cast<std::size_t>(k)]; };
+        if (i + kFar < n) __builtin_prefetch(at(i + kFar) + f);
+        if (i >= kFar) __builtin_prefetch(at(i - kFar) + f);
+        if (i + kNear < n) __builtin_prefetch(at(i + kNear)[f]);
+        if (i >= kNear) __builtin_prefetch(at(i - kNear)[f]);
+    }
+#endif
 }
 
 int TMDataSet::GetRealPosition() const {

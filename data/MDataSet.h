@@ -124,7 +124,10 @@ public:
     void BeginScrollUpdate();
     void EndScrollUpdate();
     int GetScrollUpdateCount() const;
-    void NotifyInterfaces(TMDataInterfaceAction action, int param);
+    void NotifyInterfaces(TMDataInterfaceAction action, int param) {
+        // Moving the cursor notifies on every step; most datasets have no interface attached.
+        if (!interfaces_.empty()) NotifyAttached(action, param);
+    }
     void DetachInterfaces();
     int InterfaceCount() const { return static_cast<int>(interfaces_.size()); }
 
@@ -181,6 +184,11 @@ protected:
 private:
     friend class TMDataInterface;
     void DeleteSteps();
+    void NotifyAttached(TMDataInterfaceAction action, int param);
+    // The bodies of SetPosition and of the sort steps, inlined into the sort and search loops.
+    void MoveTo(int p);
+    void CacheAt(int i);
+    int CompareAt(int i);
 
     bool eof_ = true;
     bool bof_ = true;
@@ -279,7 +287,10 @@ public:
 
     bool SameCurrentString(int ds, int db, const std::string& value) const override;
     bool GetIsEmpty() const override { return !Active() || store_->Records().GetIsEmpty(); }
-    const TMFieldValueList& Store() const { return *store_; }
+    const TMFieldValueList& Store() const {
+        SyncNodes();
+        return *store_;
+    }
 
 protected:
     int DoGetCount() const override { return store_->Records().Count(); }
@@ -296,13 +307,26 @@ private:
     friend class TMFieldValueList;
     void** NewRecord();
     void ReleaseRecord(void** record);
-    void** CurrentRecord() const;
-    void** PositionRecord() const;
+    void** CurrentRecord() const { return store_->External ? store_->External : PositionRecord(); }
+    void** PositionRecord() const {
+        if (nodesValid_ && currentIndex_ >= 0 && currentIndex_ < static_cast<int>(recordAt_.size()))
+            return recordAt_[static_cast<std::size_t>(currentIndex_)];
+        return WalkToRecord();
+    }
+    void** WalkToRecord() const;
     // A node per position, built when the cursor keeps jumping far (sorting, searching) and
     // dropped when records are inserted or deleted.
     void BuildNodeIndex() const;
     void DropNodeIndex() const;
-    void* Cell(int ds) const;
+    // Exchanges under the node index swap only its record pointers; the nodes take them back
+    // before anything reads the sequence itself.
+    void SyncNodes() const;
+    void* Cell(int ds) const {
+        if (ds < 0 || ds >= fieldCount_) return nullptr;
+        lastField_ = ds;
+        void** record = CurrentRecord();
+        return record ? record[ds] : nullptr;
+    }
     void* CellForWrite(int ds);
 
     int currentIndex_ = -1;
@@ -312,7 +336,9 @@ private:
     mutable std::vector<TMacDequeNode*> nodes_;
     mutable std::vector<void**> recordAt_; // the records of nodes_, one load fewer per access
     mutable bool nodesValid_ = false;
+    mutable bool nodesStale_ = false;
     mutable int farJumps_ = 0;
+    mutable int lastField_ = 0; // the field read last, whose cells the cursor fetches ahead
 };
 
 class VXLUMO_API TMDataInterface : public TComponent {

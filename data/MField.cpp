@@ -191,15 +191,22 @@ void TMField::Refresh() {
 // ---------------------------------------------------------------------------------------------
 // Value access
 
-TMCustomDataSet* TMField::ValueDataSet(bool current) const {
-    TMCustomDataSet* ds = GetDataSet();
-    if (!ds) throw EMDataError(331, "");
-    if (!ds->Active()) throw EMDataError(341, "");
-    if (current && ds->GetIsEmpty()) throw EMDataError(343, "");
+// Every value read and write passes here: inline, with the error raised out of line.
+namespace {
+[[noreturn, gnu::noinline, gnu::cold]] void ThrowValueError(int code) {
+    throw EMDataError(code, "");
+}
+} // namespace
+
+inline TMCustomDataSet* TMField::ValueDataSet(bool current) const {
+    TMCustomDataSet* ds = collection_ ? collection_->GetOwner() : nullptr;
+    if (!ds) ThrowValueError(331);
+    if (!ds->Active()) ThrowValueError(341);
+    if (current && ds->GetIsEmpty()) ThrowValueError(343);
     return DSIndex >= 0 ? ds : nullptr;
 }
 
-TMFieldType TMField::StorageKind(const TMCustomDataSet* ds) const {
+inline TMFieldType TMField::StorageKind(const TMCustomDataSet* ds) const {
     return ds->UseFieldDBTypes() ? dbType_ : dataType_;
 }
 

@@ -465,6 +465,37 @@ TEST(DataSetSort, ProgressAndSearch) {
     EXPECT_EQ(one.ds.Position(), 0);
 }
 
+// A sort of a large dataset moves records by their pointers only; deleting, inserting and
+// exchanging afterwards must see the sorted order, and closing must free every record once.
+TEST(DataSetSort, EditsAfterALargeSortSeeTheSortedOrder) {
+    std::vector<int> keys = Order("random", 5000);
+    Keys k(keys);
+    int cached = 0;
+    SortByKey(k.ds, cached);
+    k.ds.QuickSort();
+    std::sort(keys.begin(), keys.end());
+    ASSERT_EQ(k.Values(), keys);
+
+    TMField* key = k.ds.FieldByName("K");
+    k.ds.SetPosition(4000);
+    k.ds.Delete();
+    keys.erase(keys.begin() + 4000);
+    k.ds.SetPosition(10);
+    k.ds.Insert();
+    key->SetAsInteger(-1);
+    keys.insert(keys.begin() + 10, -1);
+    k.ds.SetPosition(3);
+    k.ds.Exchange(4500);
+    std::swap(keys[3], keys[4500]);
+    k.ds.Append();
+    key->SetAsInteger(-2);
+    keys.push_back(-2);
+    EXPECT_EQ(k.Values(), keys);
+    k.ds.Close();
+    k.ds.Open();
+    EXPECT_EQ(k.ds.Count(), 0);
+}
+
 TEST(DataSetSort, FailingComparisonStillClosesTheBracket) {
     Keys k({3, 2, 1});
     k.ds.OnCacheCurrentValue = [](TMCustomDataSet*) {};
