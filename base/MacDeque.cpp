@@ -37,6 +37,35 @@ TMacDequeList* TMacDeque::NewBlock() {
     return block;
 }
 
+TMacDequeNode* TMacDeque::NewNode(void* data) {
+    TMacDequeNode* node = freeNodes_;
+    if (node) {
+        freeNodes_ = node->Next;
+    } else {
+        if (chunkUsed_ == chunkSize_) {
+            constexpr std::size_t kFirstChunk = 16, kLargestChunk = 4096;
+            std::size_t size = std::min(kLargestChunk, std::max(kFirstChunk, 2 * chunkSize_));
+            nodeChunks_.push_back(std::make_unique<TMacDequeNode[]>(size));
+            chunkSize_ = size;
+            chunkUsed_ = 0;
+        }
+        node = &nodeChunks_.back()[chunkUsed_++];
+    }
+    *node = TMacDequeNode{nullptr, nullptr, data};
+    return node;
+}
+
+void TMacDeque::FreeNode(TMacDequeNode* node) {
+    if (count_ == 0) {
+        nodeChunks_.clear();
+        chunkUsed_ = chunkSize_ = 0;
+        freeNodes_ = nullptr;
+        return;
+    }
+    node->Next = freeNodes_;
+    freeNodes_ = node;
+}
+
 void TMacDeque::UnlinkBlock(TMacDequeList* block) {
     if (block->Prev) block->Prev->Next = block->Next;
     if (block->Next) block->Next->Prev = block->Prev;
@@ -181,11 +210,16 @@ void TMacDeque::InsertNodeAfter(TMacDequeList* block, TMacDequeNode* at, TMacDeq
 }
 
 void TMacDeque::DoInsertBeforeCurrent(void* data) {
-    auto node = std::make_unique<TMacDequeNode>();
-    node->Data = data;
     if (!current_) {
-        auto* block = NewBlock();
-        block->First = block->Last = block->CurrentNode = node.release();
+        TMacDequeNode* node = NewNode(data);
+        TMacDequeList* block = nullptr;
+        try {
+            block = NewBlock();
+        } catch (...) {
+            FreeNode(node);
+            throw;
+        }
+        block->First = block->Last = block->CurrentNode = node;
         block->Count = 1;
         current_ = block;
         currentStart_ = 0;
@@ -194,18 +228,19 @@ void TMacDeque::DoInsertBeforeCurrent(void* data) {
         ClearAccelerators();
         return;
     }
+    TMacDequeNode* node = NewNode(data);
     TMacDequeList* block = current_;
     // Before a block's first item, a shorter previous block takes the item at its end.
     if (block->CurrentIndex == 0 && block->Prev && block->Prev->Count < block->Count) {
         TMacDequeList* prev = block->Prev;
         currentStart_ -= prev->Count;
-        InsertNodeAfter(prev, prev->Last, node.get());
+        InsertNodeAfter(prev, prev->Last, node);
         prev->CurrentIndex = prev->Count - 1;
-        prev->CurrentNode = node.release();
+        prev->CurrentNode = node;
         current_ = prev;
     } else {
-        InsertNodeBefore(block, block->CurrentNode, node.get());
-        block->CurrentNode = node.release();
+        InsertNodeBefore(block, block->CurrentNode, node);
+        block->CurrentNode = node;
     }
     ++count_;
     ClearAccelerators();
@@ -217,21 +252,20 @@ void TMacDeque::DoInsertAfterCurrent(void* data) {
         DoInsertBeforeCurrent(data);
         return;
     }
-    auto node = std::make_unique<TMacDequeNode>();
-    node->Data = data;
+    TMacDequeNode* node = NewNode(data);
     TMacDequeList* block = current_;
     // After a block's last item, a shorter next block takes the item at its start.
     if (block->CurrentIndex == block->Count - 1 && block->Next && block->Next->Count < block->Count) {
         TMacDequeList* next = block->Next;
         currentStart_ += block->Count;
-        InsertNodeBefore(next, next->First, node.get());
+        InsertNodeBefore(next, next->First, node);
         next->CurrentIndex = 0;
-        next->CurrentNode = node.release();
+        next->CurrentNode = node;
         current_ = next;
     } else {
-        InsertNodeAfter(block, block->CurrentNode, node.get());
+        InsertNodeAfter(block, block->CurrentNode, node);
         ++block->CurrentIndex;
-        block->CurrentNode = node.release();
+        block->CurrentNode = node;
     }
     ++count_;
     ClearAccelerators();
@@ -322,7 +356,7 @@ void TMacDeque::DoDeleteCurrent() {
             MoveInBlock(current_, 0);
         }
     }
-    delete node;
+    FreeNode(node);
     if (current_) MergeCurrent();
     ClearAccelerators();
     DoDeleteData(data);

@@ -4,6 +4,7 @@
 // sequences. The data pointers belong to the user; the deque only hands them to its two events.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "base/Object.h"
@@ -92,6 +93,10 @@ private:
     static constexpr int kAccelerators = 3;
 
     TMacDequeList* NewBlock();
+    // Nodes come from chunks of the deque's own, reused through a free list: a million items
+    // cost a few hundred allocations instead of a million. An emptied deque gives them back.
+    TMacDequeNode* NewNode(void* data);
+    void FreeNode(TMacDequeNode* node);
     void UnlinkBlock(TMacDequeList* block);
     void MoveInBlock(TMacDequeList* block, std::int32_t k);
     void InsertNodeBefore(TMacDequeList* block, TMacDequeNode* at, TMacDequeNode* node);
@@ -118,4 +123,8 @@ private:
     std::vector<std::int32_t> starts_;
     bool tableValid_ = false;
     std::size_t staleFrom_ = 0; // starts_ from this entry on need counting again
+    std::vector<std::unique_ptr<TMacDequeNode[]>> nodeChunks_;
+    std::size_t chunkUsed_ = 0;
+    std::size_t chunkSize_ = 0;
+    TMacDequeNode* freeNodes_ = nullptr; // chained through Next
 };
