@@ -1,8 +1,10 @@
 #include "base/MacDeque.h"
 
 #include <algorithm>
-#include <memory>
+#include <new>
 #include <utility>
+
+#include "platform/Memory.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ TMacDeque::TMacDeque(std::int32_t blockSize) : blockSize_(blockSize < 2 ? 2 : bl
 
 TMacDeque::~TMacDeque() {
     Clear();
+    ReleaseNodes();
 }
 
 std::int32_t TMacDeque::GetCurrentPosition() const {
@@ -43,27 +46,56 @@ TMacDequeNode* TMacDeque::NewNode(void* data) {
         freeNodes_ = node->Next;
     } else {
         if (chunkUsed_ == chunkSize_) {
-            constexpr std::size_t kFirstChunk = 16, kLargestChunk = 4096;
-            std::size_t size = std::min(kLargestChunk, std::max(kFirstChunk, 2 * chunkSize_));
-            nodeChunks_.push_back(std::make_unique<TMacDequeNode[]>(size));
+            // Chunks double from a few nodes; a long deque goes on in large pages, whose memory
+            // costs far fewer page faults to fill.
+            constexpr std::size_t kFirstChunk = 16, kLastSmallChunk = 4096;
+            std::size_t size = std::max(kFirstChunk, 2 * chunkSize_);
+            std::size_t bytes = size * sizeof(TMacDequeNode);
+            void* memory = nullptr;
+            const bool large = size > kLastSmallChunk;
+            if (large) {
+                bytes = platform::kLargePage;
+                size = bytes / sizeof(TMacDequeNode);
+                memory = platform::AllocateLarge(bytes);
+            } else {
+                memory = ::operator new(bytes);
+            }
+            nodeChunks_.reserve(nodeChunks_.size() + 1);
+            nodeChunks_.push_back(NodeChunk{static_cast<TMacDequeNode*>(memory), bytes, large});
             chunkSize_ = size;
             chunkUsed_ = 0;
         }
-        node = &nodeChunks_.back()[chunkUsed_++];
+        node = nodeChunks_.back().Nodes + chunkUsed_++;
     }
-    *node = TMacDequeNode{nullptr, nullptr, data};
-    return node;
+    return new (node) TMacDequeNode{nullptr, nullptr, data};
 }
 
 void TMacDeque::FreeNode(TMacDequeNode* node) {
     if (count_ == 0) {
-        nodeChunks_.clear();
-        chunkUsed_ = chunkSize_ = 0;
-        freeNodes_ = nullptr;
+        ReleaseNodes();
         return;
     }
     node->Next = freeNodes_;
     freeNodes_ = node;
+}
+
+std::size_t TMacDeque::LargeNodeBytes() const {
+    std::size_t bytes = 0;
+    for (const NodeChunk& c : nodeChunks_)
+        if (c.Large) bytes += c.Bytes;
+    return bytes;
+}
+
+void TMacDeque::ReleaseNodes() noexcept {
+    for (const NodeChunk& c : nodeChunks_) {
+        if (c.Large)
+            platform::FreeLarge(c.Nodes, c.Bytes);
+        else
+            ::operator delete(c.Nodes);
+    }
+    nodeChunks_.clear();
+    chunkUsed_ = chunkSize_ = 0;
+    freeNodes_ = nullptr;
 }
 
 void TMacDeque::UnlinkBlock(TMacDequeList* block) {

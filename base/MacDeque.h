@@ -4,7 +4,6 @@
 // sequences. The data pointers belong to the user; the deque only hands them to its two events.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "base/Object.h"
@@ -84,6 +83,8 @@ public:
     // first); walks the chain.
     std::int32_t BlockCount() const;
     std::int32_t BlockItemCount(std::int32_t b) const;
+    // Bytes of node chunks taken as large pages from the system (past operator new).
+    std::size_t LargeNodeBytes() const;
 
 private:
     struct Accelerator {
@@ -123,7 +124,13 @@ private:
     std::vector<std::int32_t> starts_;
     bool tableValid_ = false;
     std::size_t staleFrom_ = 0; // starts_ from this entry on need counting again
-    std::vector<std::unique_ptr<TMacDequeNode[]>> nodeChunks_;
+    struct NodeChunk {
+        TMacDequeNode* Nodes;
+        std::size_t Bytes;
+        bool Large;
+    };
+    void ReleaseNodes() noexcept;
+    std::vector<NodeChunk> nodeChunks_;
     std::size_t chunkUsed_ = 0;
     std::size_t chunkSize_ = 0;
     TMacDequeNode* freeNodes_ = nullptr; // chained through Next

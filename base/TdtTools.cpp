@@ -264,15 +264,21 @@ std::string TdtTools::ToString(TdtFormat format) const {
     case fmtDateLN:
         return std::to_string(p.Year) + "-" + Pad(p.Month, 2) + "-" + Pad(p.Day, 2);
     default: {
-        // Without a format string: the exchange files stamp every record with this text.
         std::string out;
         out.reserve(17);
-        const int parts[][2] = {{p.Year, 4},   {p.Month, 2},  {p.Day, 2},        {p.Hour, 2},
-                                {p.Minute, 2}, {p.Second, 2}, {p.Millisecond, 3}};
-        for (const auto& [part, width] : parts) text_basics::AppendZeroPadded(out, part, width);
+        AppendCompressed(out);
         return out;
     }
     }
+}
+
+// Without a format string: the exchange files stamp every record with this text, and backups
+// write every date-time value in it.
+void TdtTools::AppendCompressed(std::string& out) const {
+    const DateTimeParts p = DecodeDateTime(value_);
+    const int parts[][2] = {{p.Year, 4},   {p.Month, 2},  {p.Day, 2},        {p.Hour, 2},
+                            {p.Minute, 2}, {p.Second, 2}, {p.Millisecond, 3}};
+    for (const auto& [part, width] : parts) text_basics::AppendZeroPadded(out, part, width);
 }
 
 std::string TdtTools::ToDBField(TdtFormat format) const {

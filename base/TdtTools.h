@@ -36,6 +36,8 @@ public:
     // to the system) and keeps the old value.
     TdtTools& FromString(const std::string& text, TdtFormat format);
     std::string ToString(TdtFormat format) const;
+    // The compressed form (fmtDateTimeCompressed) appended to out, without a text of its own.
+    void AppendCompressed(std::string& out) const;
     std::string ToDBField(TdtFormat format) const; // quoted for a database statement
 
     // 1, 0 or -1 as this date (time ignored) is after, equal to or before the other's.

@@ -128,9 +128,11 @@ void Records() {
     auto* ds = new TMDataSet;
     Fill(*ds, kRecords, 0);
     double write = Seconds(t0);
-    // Large chunks of the cell pool come from the system directly, past the counting above.
+    // Large chunks of the cell pool and of the deque's nodes come from the system directly, past
+    // the counting above.
     std::size_t large = ds->Store().Pool().Reserved();
     for (std::size_t small = 0; small < 32 && large >= 65536; ++small) large -= 65536;
+    large += ds->Store().Records().LargeNodeBytes();
     std::size_t peak = gPeak - before + large;
     TMField* id = ds->FieldByName("Id");
     TMField* name = ds->FieldByName("Nazwa");

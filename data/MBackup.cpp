@@ -1,6 +1,7 @@
 #include "data/MBackup.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -138,15 +139,22 @@ std::string OneLine(const std::string& text) {
 }
 
 void AppendValueText(std::string& line, const char* p, std::size_t n) {
+    std::size_t run = 0; // bytes from run up to i go as they are
     for (std::size_t i = 0; i < n; ++i) {
         unsigned char c = static_cast<unsigned char>(p[i]);
-        if (c < 0x10) {
-            line += kLowByte;
-            line += TxTools::Hex2Char(c, true);
-        } else {
-            line += static_cast<char>(c);
-        }
+        if (c >= 0x10) continue;
+        line.append(p + run, i - run);
+        line += kLowByte;
+        line += TxTools::Hex2Char(c, true);
+        run = i + 1;
     }
+    line.append(p + run, n - run);
+}
+
+// Whether any of the eight bytes of w is below 3 (the marker and the escape byte, or zero).
+inline bool HasByteBelow3(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    return ((w - 3 * kOnes) & ~w & kHighs) != 0;
 }
 
 } // namespace
@@ -428,9 +436,12 @@ bool TMBackup::StoreValues(const std::string& dataType, TMCustomDataSet* ds,
             else
                 AppendValueText(line_, s.data(), s.size());
             continue;
-        case mftInteger:
-            text = std::to_string(iv);
-            break;
+        case mftInteger: {
+            char digits[16];
+            auto end = std::to_chars(digits, digits + sizeof digits, iv).ptr;
+            line_.append(digits, static_cast<std::size_t>(end - digits));
+            continue;
+        }
         case mftFloat:
             text = DBNumber(fv, false);
             break;
@@ -438,7 +449,8 @@ bool TMBackup::StoreValues(const std::string& dataType, TMCustomDataSet* ds,
             text = DBNumber(xv, true);
             break;
         case mftDateTime:
-            text = Compressed(dv);
+            text.clear();
+            TdtTools(dv).AppendCompressed(text);
             break;
         }
         AppendValueText(line_, text.data(), text.size());
@@ -462,16 +474,33 @@ int TMBackup::EncodeBlock(std::uint8_t& checksum) {
     }
     checksum = 0;
     std::uint8_t* out = escaped_.data();
-    for (int i = 0; i < size; ++i) {
-        std::uint8_t c = src[i];
-        checksum ^= c;
-        if (c <= kEscape) {
-            *out++ = kEscape;
-            *out++ = static_cast<std::uint8_t>('0' + c);
-        } else {
-            *out++ = c;
+    // Record lines hardly ever hold the three bytes that need escaping: eight bytes at a time go
+    // through as they are, and only a word that holds one goes byte by byte.
+    std::uint64_t x8 = 0;
+    for (int i = 0; i < size;) {
+        if (i + 8 <= size) {
+            std::uint64_t w;
+            std::memcpy(&w, src + i, 8);
+            if (!HasByteBelow3(w)) {
+                std::memcpy(out, &w, 8);
+                out += 8;
+                x8 ^= w;
+                i += 8;
+                continue;
+            }
+        }
+        for (const int stop = std::min(size, i + 8); i < stop; ++i) {
+            std::uint8_t c = src[i];
+            checksum ^= c;
+            if (c <= kEscape) {
+                *out++ = kEscape;
+                *out++ = static_cast<std::uint8_t>('0' + c);
+            } else {
+                *out++ = c;
+            }
         }
     }
+    for (int k = 0; k < 8; ++k) checksum ^= static_cast<std::uint8_t>(x8 >> (8 * k));
     return static_cast<int>(out - escaped_.data());
 }
 
@@ -824,18 +853,33 @@ bool TMBackup::DecodeBlock(int size, std::uint8_t checksum) {
     const int capacity = static_cast<int>(target.size()) - 1;
     int out = 0;
     std::uint8_t x = 0;
-    for (int i = 0; i < size; ++i) {
-        std::uint8_t c = escaped_[static_cast<std::size_t>(i)];
-        if (c == kEscape) {
-            if (++i >= size) return false;
-            std::uint8_t e = escaped_[static_cast<std::size_t>(i)];
-            if (e < '0' || e > '2') return false;
-            c = static_cast<std::uint8_t>(e - '0');
-        }
+    const std::uint8_t* in = escaped_.data();
+    std::uint8_t* to = target.data();
+    for (int i = 0; i < size;) {
+        // The bytes up to the next escape are copied as they are.
+        const void* found = std::memchr(in + i, kEscape, static_cast<std::size_t>(size - i));
+        const int stop = found ? static_cast<int>(static_cast<const std::uint8_t*>(found) - in) : size;
+        const int run = stop - i;
+        if (run > capacity - out) return false;
+        std::memcpy(to + out, in + i, static_cast<std::size_t>(run));
+        out += run;
+        i = stop;
+        if (i == size) break;
+        if (++i >= size) return false;
+        std::uint8_t e = in[i++];
+        if (e < '0' || e > '2') return false;
         if (out >= capacity) return false;
-        target[static_cast<std::size_t>(out++)] = c;
-        x ^= c;
+        to[out++] = static_cast<std::uint8_t>(e - '0');
     }
+    std::uint64_t x8 = 0;
+    int k = 0;
+    for (; k + 8 <= out; k += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, to + k, 8);
+        x8 ^= w;
+    }
+    for (; k < out; ++k) x ^= to[k];
+    for (int b = 0; b < 8; ++b) x ^= static_cast<std::uint8_t>(x8 >> (8 * b));
     if (x != checksum) return false;
     if (OnCodeBlock) {
         int dest = out;
@@ -937,7 +981,10 @@ bool TMBackup::RestoreValues(TMDataSet& defs, TMCustomDataSet* ds) {
         }
         std::string& text = line_;
         text.clear();
-        if (raw.size() != sizeof kEmptyText || std::memcmp(raw.data(), kEmptyText, sizeof kEmptyText) != 0) {
+        if (raw.find(kLowByte) == std::string_view::npos) {
+            text.assign(raw);
+        } else if (raw.size() != sizeof kEmptyText ||
+                   std::memcmp(raw.data(), kEmptyText, sizeof kEmptyText) != 0) {
             for (std::size_t k = 0; k < raw.size(); ++k) {
                 int v = raw[k] == kLowByte && k + 1 < raw.size() ? HexDigit(raw[k + 1]) : -1;
                 if (v >= 0) {
