@@ -840,8 +840,9 @@ bool TMBackup::FitBuffers(int storedSize) {
 bool TMBackup::ReadBlockData(std::uint64_t position, int size) {
     if (size < 0 || !FitBuffers(size)) return false;
     SetPointer(position);
+    // The whole block in one call where the system gives it; pieces cost a call each.
     for (int at = 0; at < size;) {
-        std::int64_t got = DoRead(escaped_.data() + at, std::min(kPiece, size - at));
+        std::int64_t got = DoRead(escaped_.data() + at, size - at);
         if (got <= 0) return false;
         at += static_cast<int>(got);
     }
@@ -955,21 +956,27 @@ void TMBackup::MapFields(TMDataSet& defs, TMCustomDataSet* ds) {
 bool TMBackup::RestoreValues(TMDataSet& defs, TMCustomDataSet* ds) {
     const char* p = reinterpret_cast<const char*>(block_.data());
     if (readPos_ >= blockUsed_) return false;
+    // The line and its separators in one pass.
+    separators_.clear();
     int end = readPos_;
-    while (end < blockUsed_ && p[end] != '\r' && p[end] != '\n') ++end;
+    for (; end < blockUsed_; ++end) {
+        const char c = p[end];
+        if (c == '\r' || c == '\n') break;
+        if (c == kSeparator) separators_.push_back(static_cast<std::size_t>(end - readPos_));
+    }
     std::string_view line(p + readPos_, static_cast<std::size_t>(end - readPos_));
     readPos_ = end;
     while (readPos_ < blockUsed_ && (p[readPos_] == '\r' || p[readPos_] == '\n')) ++readPos_;
     // One value per definition, or the record is not taken.
     const int count = defs.GetFieldCount();
-    std::size_t values =
-        line.empty() ? 0 : 1 + static_cast<std::size_t>(std::count(line.begin(), line.end(), kSeparator));
+    std::size_t values = line.empty() ? 0 : 1 + separators_.size();
     if (count == 0 || values != static_cast<std::size_t>(count)) return false;
     ds->Append();
     std::size_t at = 0;
     for (int i = 0; i < count; ++i) {
-        std::size_t sep = line.find(kSeparator, at);
-        if (sep == std::string_view::npos) sep = line.size();
+        std::size_t sep = static_cast<std::size_t>(i) < separators_.size()
+                              ? separators_[static_cast<std::size_t>(i)]
+                              : line.size();
         std::string_view raw = line.substr(at, sep - at);
         at = sep + 1;
         TMField* d = defs.Fields()->GetFields(i);

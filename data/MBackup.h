@@ -160,5 +160,6 @@ private:
     int cursorIndex_ = -1;
     int cursorOccurrence_ = -1;
     bool allowOpen_ = false;
-    std::string line_; // a record line being built or read
+    std::string line_;                    // a record line being built or read
+    std::vector<std::size_t> separators_; // where the values of the record being restored end
 };
