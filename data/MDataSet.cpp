@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "data/DataError.h"
 #include "platform/Memory.h"
@@ -685,10 +686,34 @@ TMFieldValueList::~TMFieldValueList() {
 }
 
 namespace {
+// A text cell is its length (four bytes) and its bytes, in a cell of that size: a short text
+// costs a few bytes instead of a string object and its own allocation.
+constexpr std::size_t kTextHead = sizeof(std::uint32_t);
+
+std::uint32_t TextLength(const void* cell) {
+    std::uint32_t n;
+    std::memcpy(&n, cell, sizeof n);
+    return n;
+}
+
+const char* TextBytes(const void* cell) {
+    return static_cast<const char*>(cell) + kTextHead;
+}
+
+std::size_t TextCellBytes(std::size_t length) {
+    return kTextHead + length;
+}
+
+void WriteText(void* cell, const std::string& value) {
+    const auto n = static_cast<std::uint32_t>(value.size());
+    std::memcpy(cell, &n, sizeof n);
+    std::memcpy(static_cast<char*>(cell) + kTextHead, value.data(), value.size());
+}
+
 std::size_t CellSize(TMFieldType kind) {
     switch (kind) {
     case mftString:
-        return sizeof(std::string);
+        return TextCellBytes(0);
     case mftInteger:
         return sizeof(std::int32_t);
     case mftFloat:
@@ -723,8 +748,7 @@ void TMDataSet::ReleaseRecord(void** record) {
         void* cell = record[i];
         if (!cell) continue;
         TMFieldType kind = kinds_[static_cast<std::size_t>(i)];
-        if (kind == mftString) static_cast<std::string*>(cell)->~basic_string();
-        pool.Free(cell, CellSize(kind));
+        pool.Free(cell, kind == mftString ? TextCellBytes(TextLength(cell)) : CellSize(kind));
     }
     void* user = record[fieldCount_];
     if (store_->External == record) store_->External = nullptr;
@@ -793,7 +817,7 @@ void* TMDataSet::CellForWrite(int ds) {
     if (!cell) {
         TMFieldType kind = kinds_[static_cast<std::size_t>(ds)];
         cell = store_->Pool().Allocate(CellSize(kind));
-        if (kind == mftString) new (cell) std::string();
+        if (kind == mftString) WriteText(cell, std::string());
     }
     return cell;
 }
@@ -827,13 +851,13 @@ template <class T> T ReadCell(const void* cell, TMFieldType kind) {
 std::string TMDataSet::GetCurrentStringFieldValue(int ds, int) const {
     const void* cell = Cell(ds);
     if (!cell || kinds_[static_cast<std::size_t>(ds)] != mftString) return {};
-    return *static_cast<const std::string*>(cell);
+    return std::string(TextBytes(cell), TextLength(cell));
 }
 
 bool TMDataSet::SameCurrentString(int ds, int, const std::string& value) const {
     const void* cell = Cell(ds);
     if (!cell || kinds_[static_cast<std::size_t>(ds)] != mftString) return value.empty();
-    return *static_cast<const std::string*>(cell) == value;
+    return TextLength(cell) == value.size() && std::memcmp(TextBytes(cell), value.data(), value.size()) == 0;
 }
 
 std::int32_t TMDataSet::GetCurrentIntegerFieldValue(int ds, int) const {
@@ -861,16 +885,37 @@ void TMDataSet::SetCurrentFieldNull(int ds, int) {
     void** record = CurrentRecord();
     if (!record || !record[ds]) return;
     TMFieldType kind = kinds_[static_cast<std::size_t>(ds)];
-    if (kind == mftString) static_cast<std::string*>(record[ds])->~basic_string();
-    store_->Pool().Free(record[ds], CellSize(kind));
+    void* cell = record[ds];
     record[ds] = nullptr;
+    store_->Pool().Free(cell, kind == mftString ? TextCellBytes(TextLength(cell)) : CellSize(kind));
 }
 
 void TMDataSet::SetCurrentStringFieldValue(int ds, int, const std::string& value) {
     if (kinds_.size() <= static_cast<std::size_t>(std::max(ds, 0)) ||
         kinds_[static_cast<std::size_t>(ds)] != mftString)
         return;
-    if (void* cell = CellForWrite(ds)) *static_cast<std::string*>(cell) = value;
+    if (ds >= fieldCount_) return;
+    void** record = CurrentRecord();
+    if (!record) return;
+    if (value.size() > 0xFFFFFFFFu - kTextHead) throw std::length_error("text cell");
+    TMCellPool& pool = store_->Pool();
+    void*& cell = record[ds];
+    const std::size_t want = TextCellBytes(value.size());
+    if (cell) {
+        const std::size_t have = TextCellBytes(TextLength(cell));
+        if (TMCellPool::Capacity(have) == TMCellPool::Capacity(want)) {
+            WriteText(cell, value);
+            return;
+        }
+        // The new cell first: without memory the old value stays.
+        void* fresh = pool.Allocate(want);
+        WriteText(fresh, value);
+        pool.Free(cell, have);
+        cell = fresh;
+        return;
+    }
+    cell = pool.Allocate(want);
+    WriteText(cell, value);
 }
 
 namespace {

@@ -213,12 +213,19 @@ public:
 
     void* Allocate(std::size_t bytes);
     void Free(void* p, std::size_t bytes);
+    // The bytes an allocation of this size really takes: two sizes with the same answer can
+    // use each other's memory.
+    static std::size_t Capacity(std::size_t bytes) {
+        if (bytes <= kHalf) return kHalf;
+        if (bytes > kGranule * kClasses) return bytes;
+        return (bytes + kGranule - 1) / kGranule * kGranule;
+    }
     void Release();               // every allocation at once
     std::size_t Reserved() const; // bytes taken from the system for cells and records
 
 private:
     static constexpr std::size_t kGranule = 8;
-    static constexpr std::size_t kClasses = 32; // up to 256 bytes
+    static constexpr std::size_t kClasses = 128; // up to 1024 bytes: record arrays of wide tables too
     // Small chunks first; a large table goes on in 2 MB chunks of the large-page kind, which
     // cost far fewer page faults to fill.
     static constexpr std::size_t kChunk = 64 * 1024;

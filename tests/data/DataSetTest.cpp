@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -593,6 +594,56 @@ TEST(DataSetCells, CellsFreedAndTakenAgainKeepTheirValues) {
             }
         }
     }
+}
+
+// Texts are kept in cells of their own length: growing, shrinking, emptying and clearing them
+// in a random order, with any bytes and lengths past the pooled sizes, keeps every value whole.
+TEST(DataSetCells, TextsOfAnyLengthChangeInPlaceOrMove) {
+    TMDataSet ds;
+    AddFields(ds, {{"T", mftString}, {"I", mftInteger}, {"U", mftString}});
+    ds.Open();
+    constexpr int kRows = 120;
+    std::vector<std::vector<std::optional<std::string>>> model(kRows,
+                                                               std::vector<std::optional<std::string>>(3));
+    for (int r = 0; r < kRows; ++r) ds.Append();
+    std::mt19937 rng(2024);
+    const std::size_t lengths[] = {0, 1, 3, 4, 5, 8, 12, 13, 17, 100, 1019, 1020, 1021, 3000};
+    for (int step = 0; step < 20000; ++step) {
+        int r = static_cast<int>(rng() % kRows), f = static_cast<int>(rng() % 3);
+        ds.SetPosition(r);
+        TMField* field = ds.Fields()->GetFields(f);
+        auto& slot = model[std::size_t(r)][std::size_t(f)];
+        if (rng() % 5 == 0) {
+            field->SetNull();
+            slot.reset();
+        } else if (f == 1) {
+            auto v = static_cast<std::int32_t>(rng() % 1000);
+            field->SetAsInteger(v);
+            slot = std::to_string(v);
+        } else {
+            std::string v(lengths[rng() % std::size(lengths)], '\0');
+            for (char& c : v) c = static_cast<char>(rng() % 256);
+            field->SetAsString(v);
+            slot = v;
+        }
+    }
+    for (int r = 0; r < kRows; ++r) {
+        ds.SetPosition(r);
+        for (int f = 0; f < 3; ++f) {
+            const auto& v = model[std::size_t(r)][std::size_t(f)];
+            TMField* field = ds.Fields()->GetFields(f);
+            ASSERT_EQ(field->IsNull(), !v.has_value()) << r << " " << f;
+            if (v) {
+                ASSERT_EQ(field->AsString(), *v) << r << " " << f;
+            }
+        }
+    }
+    // An empty text is a value, not null, and compares equal only to an empty text.
+    ds.SetPosition(0);
+    TMField* t = ds.FieldByName("T");
+    t->SetAsString("");
+    EXPECT_FALSE(t->IsNull());
+    EXPECT_EQ(t->AsString(), "");
 }
 
 } // namespace
