@@ -12,6 +12,7 @@
 #include "driver/LTools.h"
 #include "exchange/internal/Columns.h"
 #include "exchange/internal/Convert.h"
+#include "exchange/internal/LineWords.h"
 #include "exchange/internal/SafeFile.h"
 #include "platform/Cp1250.h"
 #include "platform/System.h"
@@ -150,9 +151,10 @@ void KSExpBuf::ReadFromFile(const std::string& path, bool sort, int exportKind) 
         kody_.reserve(kody_.size() + static_cast<std::size_t>(count));
         TLJWords words;
         words.separator.push_back(';');
+        exchange_words::LineWords views;
         std::uint32_t lastReport = platform::TickCount();
         for (int i = 0; i < count; ++i) {
-            ReadLine(hosttext::Trim(lines[i]), words);
+            ReadLine(hosttext::Trim(lines[i]), words, views);
             if (platform::TickCount() - lastReport > kReadReportMs) {
                 if (action_) action_->SetProgress(i);
                 platform::Sleep(20);
@@ -174,8 +176,17 @@ void KSExpBuf::ReadFromFile(const std::string& path, bool sort, int exportKind) 
     }
 }
 
-void KSExpBuf::ReadLine(const std::string& line, TLJWords& words) {
+void KSExpBuf::ReadLine(const std::string& line, TLJWords& words, exchange_words::LineWords& views) {
     if (line.empty() || line[0] == '#' || line[0] == '[') return;
+    // Goods lines, nearly the whole file, are read from views into the line; the rarer kinds
+    // go through the word list.
+    if (line.compare(0, 4, "PLU;") == 0 || line == "PLU") {
+        views.Split(line, ';');
+        KSTowRec rec;
+        exchange_words::ReadTowRec(rec, views);
+        DodajRec(&rec);
+        return;
+    }
     words.Split(line);
     const std::string tag = words.Word(0);
     auto joined = [&](int from, int to) {

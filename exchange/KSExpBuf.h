@@ -20,6 +20,9 @@ class TKSActionBase;
 class TMDataSet;
 class TMField;
 class TLJWords;
+namespace exchange_words {
+class LineWords;
+}
 
 class VXLUMO_API KSExpBuf : public TLQuickSort {
     VX_CLASS(KSExpBuf, TLQuickSort)
@@ -129,7 +132,7 @@ protected:
     std::string searchKey;
 
 private:
-    void ReadLine(const std::string& line, TLJWords& words);
+    void ReadLine(const std::string& line, TLJWords& words, exchange_words::LineWords& views);
     void Count(const KSTowRec& rec, int sign);
     void PutRow(int row, const KSTowRec& rec);
     void Go(int row) const;

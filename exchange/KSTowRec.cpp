@@ -3,6 +3,7 @@
 #include "base/Exception.h"
 #include "driver/LJWords.h"
 #include "exchange/internal/Convert.h"
+#include "exchange/internal/LineWords.h"
 #include "platform/Cp1250.h"
 
 using exchange_convert::ReadAmount;
@@ -15,7 +16,13 @@ namespace {
     throw Exception(std::string("Nieprawidłowy format pliku eksportowego"_pl));
 }
 
-stTow StatusFromWord(const std::string& word) {
+// The first letter of an empty text does not exist: fail as the string library does.
+bool Flag(std::string_view field) {
+    if (field.empty()) throw ERangeError(std::string("Indeks poza zakresem (1)"_pl));
+    return KSTowRec::Bool(field[0]);
+}
+
+stTow StatusFromWord(std::string_view word) {
     if (word == "DOD") return stDOD;
     if (word == "AKT") return stAKT;
     if (word == "CEN") return stCEN;
@@ -87,9 +94,7 @@ bool KSTowRec::Bool(char letter) {
 }
 
 bool KSTowRec::FlagField(const std::string& field) {
-    // The first letter of an empty text does not exist: fail as the string library does.
-    if (field.empty()) throw ERangeError(std::string("Indeks poza zakresem (1)"_pl));
-    return Bool(field[0]);
+    return Flag(field);
 }
 
 long double KSTowRec::CenaAkt(int level) const {
@@ -112,62 +117,83 @@ void KSTowRec::FromLine(const std::string& line) {
     FromLine(words);
 }
 
-void KSTowRec::FromLine(TLJWords& w) {
-    Clear();
+namespace {
+
+// The words of a line through TLJWords, as texts.
+struct TextWords {
+    TLJWords& words;
+    bool& pastEnd;
+    std::string Word(int index) { return words.Word(index); }
+};
+
+// One reader for both kinds of words.
+template <class Words> void ReadWords(KSTowRec& r, Words& w) {
+    r.Clear();
     w.pastEnd = false;
-    plu = StrToInt(w.Word(1));
-    koldod = StrToInt(w.Word(2));
-    kod = w.Word(3);
-    nazwa = w.Word(4);
-    cena = ReadAmount(w.Word(5));
-    cena_hurt = ReadAmount(w.Word(6));
-    cena_noc = ReadAmount(w.Word(7));
-    cena_dod = ReadAmount(w.Word(8));
-    stawka = StrToInt(w.Word(9));
-    jedn = StrToInt(w.Word(10));
-    czy_wazony = FlagField(w.Word(11));
-    precyzja = StrToInt(w.Word(12));
-    wagowo_ilosciowy = FlagField(w.Word(13));
-    opakowanie = FlagField(w.Word(14));
-    cena_otwarta = FlagField(w.Word(15));
-    kod_opakowania = w.Word(16);
-    std::string word = w.Word(17);
-    if (!word.empty()) plu_opakowania = StrToInt(word);
-    nr_asort = StrToInt(w.Word(18));
-    status = StatusFromWord(w.Word(19));
-    org_barcode = kod;
-    org_status = status;
+    r.plu = StrToInt(w.Word(1));
+    r.koldod = StrToInt(w.Word(2));
+    r.kod.assign(w.Word(3));
+    r.nazwa.assign(w.Word(4));
+    r.cena = ReadAmount(w.Word(5));
+    r.cena_hurt = ReadAmount(w.Word(6));
+    r.cena_noc = ReadAmount(w.Word(7));
+    r.cena_dod = ReadAmount(w.Word(8));
+    r.stawka = StrToInt(w.Word(9));
+    r.jedn = StrToInt(w.Word(10));
+    r.czy_wazony = Flag(w.Word(11));
+    r.precyzja = StrToInt(w.Word(12));
+    r.wagowo_ilosciowy = Flag(w.Word(13));
+    r.opakowanie = Flag(w.Word(14));
+    r.cena_otwarta = Flag(w.Word(15));
+    r.kod_opakowania.assign(w.Word(16));
+    std::string_view word = w.Word(17);
+    if (!word.empty()) r.plu_opakowania = StrToInt(word);
+    r.nr_asort = StrToInt(w.Word(18));
+    r.status = StatusFromWord(w.Word(19));
+    r.org_barcode = r.kod;
+    r.org_status = r.status;
 
     // The optional tail: once the line has ended, every later field keeps its reset value.
     w.pastEnd = false;
-    opis1 = w.Word(20);
-    if (!w.pastEnd) opis2 = w.Word(21);
-    if (!w.pastEnd) PKWiU = w.Word(22);
-    if (!w.pastEnd) SWW = w.Word(23);
-    if (!w.pastEnd) TerminW = StrToIntDef(w.Word(24), 0);
-    if (!w.pastEnd) poziom_cen = StrToIntDef(w.Word(25), -1);
-    if (!w.pastEnd) ile_w_kodzie = StrToIntDef(w.Word(26), 1000);
-    switch (poziom_cen) {
+    r.opis1.assign(w.Word(20));
+    if (!w.pastEnd) r.opis2.assign(w.Word(21));
+    if (!w.pastEnd) r.PKWiU.assign(w.Word(22));
+    if (!w.pastEnd) r.SWW.assign(w.Word(23));
+    if (!w.pastEnd) r.TerminW = StrToIntDef(w.Word(24), 0);
+    if (!w.pastEnd) r.poziom_cen = StrToIntDef(w.Word(25), -1);
+    if (!w.pastEnd) r.ile_w_kodzie = StrToIntDef(w.Word(26), 1000);
+    switch (r.poziom_cen) {
     case 1:
-        cena = cena_hurt;
+        r.cena = r.cena_hurt;
         break;
     case 2:
-        cena = cena_dod;
+        r.cena = r.cena_dod;
         break;
     case 3:
-        cena = cena_noc;
+        r.cena = r.cena_noc;
         break;
     default:
         break;
     }
-    if (ile_w_kodzie != 1000) {
-        long double scale = ile_w_kodzie * 0.001L;
-        cena *= scale;
-        cena_hurt *= scale;
-        cena_noc *= scale;
-        cena_dod *= scale;
+    if (r.ile_w_kodzie != 1000) {
+        long double scale = r.ile_w_kodzie * 0.001L;
+        r.cena *= scale;
+        r.cena_hurt *= scale;
+        r.cena_noc *= scale;
+        r.cena_dod *= scale;
     }
-    if (!w.pastEnd) opis3 = w.Word(27);
-    if (!w.pastEnd) opis4 = w.Word(28);
-    if (!w.pastEnd) fd_dod_rabat_tow = ReadAmount(w.Word(29));
+    if (!w.pastEnd) r.opis3.assign(w.Word(27));
+    if (!w.pastEnd) r.opis4.assign(w.Word(28));
+    if (!w.pastEnd) r.fd_dod_rabat_tow = ReadAmount(w.Word(29));
+}
+
+} // namespace
+
+void KSTowRec::FromLine(TLJWords& w) {
+    TextWords words{w, w.pastEnd};
+    ReadWords(*this, words);
+}
+
+void exchange_words::ReadTowRec(KSTowRec& rec, LineWords& words) {
+    ReadWords(rec, words);
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <typeinfo>
 
 #include "base/Exception.h"
 #include "exchange/KSExpBuf.h"
@@ -86,6 +88,69 @@ TEST(KSExpBuf, AMalformedLineStopsTheReadAndKeepsEarlierRows) {
               std::string("Nieprawidłowy format pliku eksportowego"_pl));
     EXPECT_EQ(buf.CountTowary(), 1);
     EXPECT_THROW(buf.ReadFromFile(dir.File("brak.exp"), true, 0), Exception);
+}
+
+// Every field of a goods record as one text, amounts to the last bit.
+std::string AllFields(const KSTowRec& r) {
+    std::ostringstream out;
+    out.precision(21);
+    out << r.plu << '|' << r.koldod << '|' << r.kod << '|' << r.nazwa << '|' << r.cena << '|' << r.cena_hurt
+        << '|' << r.cena_noc << '|' << r.cena_dod << '|' << r.stawka << '|' << r.jedn << '|' << r.czy_wazony
+        << '|' << r.precyzja << '|' << r.wagowo_ilosciowy << '|' << r.opakowanie << '|' << r.cena_otwarta
+        << '|' << r.kod_opakowania << '|' << r.plu_opakowania << '|' << r.nr_asort << '|' << r.status << '|'
+        << r.opis1 << '|' << r.opis2 << '|' << r.opis3 << '|' << r.opis4 << '|' << r.PKWiU << '|' << r.SWW
+        << '|' << r.TerminW << '|' << r.poziom_cen << '|' << r.ile_w_kodzie << '|' << r.fd_dod_rabat_tow
+        << '|' << r.nr_buf << '|' << r.plu_rec << '|' << r.tr_ok << '|' << r.flag << '|' << r.add_rec << '|'
+        << r.org_barcode << '|' << r.org_status << '|' << r.fd_nr_src_buf << '|' << r.fd_from_ecr << '|'
+        << r.fd_tow_z_kontr;
+    return out.str();
+}
+
+// A goods line read from a file gives the record (or the error) that KSTowRec::FromLine gives
+// for the same line: the reader of whole files takes the fields without the word list.
+TEST(KSExpBuf, GoodsLinesReadAsTheRecordReadsThem) {
+    const std::string base = "PLU;12;7;5900001;Chleb;3.50;3.20;3.00;2.90;23;1;T;3;F;f;t;0;;4;AKT";
+    const std::string lines[] = {
+        base,
+        base + ";",
+        base + ";o1;o2;PK;SW;30;2;500;o3;o4;1.25",
+        base + ";o1;o2;PK;SW;30;;;o3;o4;1.25;extra;;",
+        base + ";;;;;;;;;;",
+        base + ";o1",
+        "PLU;;;;;;;;;;;T;;F;F;F;;;;DOD",
+        "PLU; 5 ;0;0456;  spaces  ; 1e2;-0.5;+7;.25;0;0;t;0;f;f;f;X;17;0;CEN;;;;;x;y;z",
+        "PLU;1;0;1;n;1;1;1;1;0;0;;0;F;F;F;0;;0;DOD",
+        "PLU;1;0;1;n;1;1;1;1;0;0;T;0;F;F;F;0;;0;usu",
+        "PLU;1;0;1;n;1;1;1;1;0;0;T;0;F;F;F;0;;0",
+        "PLU;x;0;1;n;1;1;1;1;0;0;T;0;F;F;F;0;;0;DOD",
+        "PLU",
+        "PLU;",
+    };
+    for (const std::string& line : lines) {
+        KSTowRec expected;
+        std::string expectedError;
+        try {
+            expected.FromLine(line);
+        } catch (const std::exception& e) {
+            expectedError = typeid(e).name() + std::string(": ") + e.what();
+        }
+        TempDir dir;
+        dir.Write("kasa.exp", line + "\r\n");
+        KSExpBuf buf;
+        std::string error;
+        try {
+            buf.ReadFromFile(dir.File("kasa.exp"), false, 0);
+        } catch (const std::exception& e) {
+            error = typeid(e).name() + std::string(": ") + e.what();
+        }
+        EXPECT_EQ(error, expectedError) << line;
+        if (!expectedError.empty()) continue;
+        ASSERT_EQ(buf.CountTowary(), 1) << line;
+        KSTowRec got;
+        buf.CzytajRec(0, &got);
+        expected.nr_buf = 0;
+        EXPECT_EQ(AllFields(got), AllFields(expected)) << line;
+    }
 }
 
 TEST(KSExpBuf, ExportResultListsOnlyGoodsThatReachedTheDevice) {
