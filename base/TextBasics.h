@@ -53,4 +53,11 @@ inline void AppendZeroPadded(std::string& out, int value, int width) {
     while (count > 0) out += digits[--count];
 }
 
+// Whether any of the eight bytes of w is below n (n at most 128): scans step over a word of
+// ordinary text at a time.
+inline bool AnyByteBelow(std::uint64_t w, std::uint8_t n) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    return ((w - n * kOnes) & ~w & kHighs) != 0;
+}
+
 } // namespace text_basics

@@ -151,12 +151,6 @@ void AppendValueText(std::string& line, const char* p, std::size_t n) {
     line.append(p + run, n - run);
 }
 
-// Whether any of the eight bytes of w is below 3 (the marker and the escape byte, or zero).
-inline bool HasByteBelow3(std::uint64_t w) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
-    return ((w - 3 * kOnes) & ~w & kHighs) != 0;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -481,7 +475,7 @@ int TMBackup::EncodeBlock(std::uint8_t& checksum) {
         if (i + 8 <= size) {
             std::uint64_t w;
             std::memcpy(&w, src + i, 8);
-            if (!HasByteBelow3(w)) {
+            if (!text_basics::AnyByteBelow(w, kEscape + 1)) { // none of zero, marker, escape
                 std::memcpy(out, &w, 8);
                 out += 8;
                 x8 ^= w;

@@ -214,7 +214,7 @@ void TMField::ConversionError(int code) const {
     throw EMDataError(code, fieldName_);
 }
 
-void TMField::Changed(TMCustomDataSet* ds) {
+inline void TMField::Changed(TMCustomDataSet* ds) {
     ds->NotifyInterfaces(mdiaFieldChanged, index_);
 }
 
@@ -326,24 +326,57 @@ TDateTime TMField::GetAsDateTime() const {
     return kNullDateTime;
 }
 
+// The change test: an equal value is not stored and announces nothing.
+#define VX_CHANGE_BODY(Kind, value)                                                                          \
+    TMCustomDataSet* ds = collection_ ? collection_->GetOwner() : nullptr;                                   \
+    if (!ds || DSIndex < 0) return;                                                                          \
+    if (!ds->IsCurrentFieldNull(DSIndex, DBIndex) &&                                                         \
+        ds->GetCurrent##Kind##FieldValue(DSIndex, DBIndex) == value)                                         \
+        return;                                                                                              \
+    ds->CheckNotReadOnly();                                                                                  \
+    ds->SetCurrent##Kind##FieldValue(DSIndex, DBIndex, value);                                               \
+    Changed(ds);
+
+inline void TMField::StoreString(const std::string& value) {
+    TMCustomDataSet* ds = collection_ ? collection_->GetOwner() : nullptr;
+    if (!ds || DSIndex < 0) return;
+    if (!ds->IsCurrentFieldNull(DSIndex, DBIndex) && ds->SameCurrentString(DSIndex, DBIndex, value)) return;
+    ds->CheckNotReadOnly();
+    ds->SetCurrentStringFieldValue(DSIndex, DBIndex, value);
+    Changed(ds);
+}
+inline void TMField::StoreInteger(std::int32_t value) {
+    VX_CHANGE_BODY(Integer, value)
+}
+inline void TMField::StoreFloat(double value) {
+    VX_CHANGE_BODY(Float, value)
+}
+inline void TMField::StoreExtended(mextended value) {
+    VX_CHANGE_BODY(Extended, value)
+}
+inline void TMField::StoreDateTime(TDateTime value) {
+    VX_CHANGE_BODY(DateTime, value)
+}
+#undef VX_CHANGE_BODY
+
 void TMField::SetAsString(const std::string& value) {
     TMCustomDataSet* ds = ValueDataSet(true);
     if (!ds) return;
     switch (StorageKind(ds)) {
     case mftString:
-        ChangeString(value);
+        StoreString(value);
         break;
     case mftInteger:
-        ChangeInteger(StringToInteger(value));
+        StoreInteger(StringToInteger(value));
         break;
     case mftFloat:
-        ChangeFloat(StringToFloat(value));
+        StoreFloat(StringToFloat(value));
         break;
     case mftExtended:
-        ChangeExtended(StringToExtended(value));
+        StoreExtended(StringToExtended(value));
         break;
     case mftDateTime:
-        ChangeDateTime(StringToDateTime(value));
+        StoreDateTime(StringToDateTime(value));
         break;
     }
 }
@@ -353,19 +386,19 @@ void TMField::SetAsInteger(std::int32_t value) {
     if (!ds) return;
     switch (StorageKind(ds)) {
     case mftString:
-        ChangeString(IntegerToString(value));
+        StoreString(IntegerToString(value));
         break;
     case mftInteger:
-        ChangeInteger(value);
+        StoreInteger(value);
         break;
     case mftFloat:
-        ChangeFloat(IntegerToFloat(value));
+        StoreFloat(IntegerToFloat(value));
         break;
     case mftExtended:
-        ChangeExtended(IntegerToExtended(value));
+        StoreExtended(IntegerToExtended(value));
         break;
     case mftDateTime:
-        ChangeDateTime(IntegerToDateTime(value));
+        StoreDateTime(IntegerToDateTime(value));
         break;
     }
 }
@@ -375,19 +408,19 @@ void TMField::SetAsFloat(double value) {
     if (!ds) return;
     switch (StorageKind(ds)) {
     case mftString:
-        ChangeString(FloatToString(value));
+        StoreString(FloatToString(value));
         break;
     case mftInteger:
-        ChangeInteger(FloatToInteger(value));
+        StoreInteger(FloatToInteger(value));
         break;
     case mftFloat:
-        ChangeFloat(value);
+        StoreFloat(value);
         break;
     case mftExtended:
-        ChangeExtended(FloatToExtended(value));
+        StoreExtended(FloatToExtended(value));
         break;
     case mftDateTime:
-        ChangeDateTime(FloatToDateTime(value));
+        StoreDateTime(FloatToDateTime(value));
         break;
     }
 }
@@ -397,19 +430,19 @@ void TMField::SetAsExtended(mextended value) {
     if (!ds) return;
     switch (StorageKind(ds)) {
     case mftString:
-        ChangeString(ExtendedToString(value));
+        StoreString(ExtendedToString(value));
         break;
     case mftInteger:
-        ChangeInteger(ExtendedToInteger(value));
+        StoreInteger(ExtendedToInteger(value));
         break;
     case mftFloat:
-        ChangeFloat(ExtendedToFloat(value));
+        StoreFloat(ExtendedToFloat(value));
         break;
     case mftExtended:
-        ChangeExtended(value);
+        StoreExtended(value);
         break;
     case mftDateTime:
-        ChangeDateTime(ExtendedToDateTime(value));
+        StoreDateTime(ExtendedToDateTime(value));
         break;
     }
 }
@@ -419,54 +452,40 @@ void TMField::SetAsDateTime(TDateTime value) {
     if (!ds) return;
     switch (StorageKind(ds)) {
     case mftString:
-        ChangeString(DateTimeToStringField(value));
+        StoreString(DateTimeToStringField(value));
         break;
     case mftInteger:
-        ChangeInteger(DateTimeToInteger(value));
+        StoreInteger(DateTimeToInteger(value));
         break;
     case mftFloat:
-        ChangeFloat(DateTimeToFloat(value));
+        StoreFloat(DateTimeToFloat(value));
         break;
     case mftExtended:
-        ChangeExtended(DateTimeToExtended(value));
+        StoreExtended(DateTimeToExtended(value));
         break;
     case mftDateTime:
-        ChangeDateTime(value);
+        StoreDateTime(value);
         break;
     }
 }
 
 // The change steps: an equal value is neither stored nor announced, so that even a read-only
 // dataset accepts it.
-#define VX_CHANGE_BODY(Kind, value)                                                                          \
-    TMCustomDataSet* ds = GetDataSet();                                                                      \
-    if (!ds || DSIndex < 0) return;                                                                          \
-    if (!ds->IsCurrentFieldNull(DSIndex, DBIndex) &&                                                         \
-        ds->GetCurrent##Kind##FieldValue(DSIndex, DBIndex) == value)                                         \
-        return;                                                                                              \
-    ds->CheckNotReadOnly();                                                                                  \
-    ds->SetCurrent##Kind##FieldValue(DSIndex, DBIndex, value);                                               \
-    Changed(ds);
-
 void TMField::ChangeString(const std::string& value) {
-    TMCustomDataSet* ds = GetDataSet();
-    if (!ds || DSIndex < 0) return;
-    if (!ds->IsCurrentFieldNull(DSIndex, DBIndex) && ds->SameCurrentString(DSIndex, DBIndex, value)) return;
-    ds->CheckNotReadOnly();
-    ds->SetCurrentStringFieldValue(DSIndex, DBIndex, value);
-    Changed(ds);
+    StoreString(value);
 }
 void TMField::ChangeInteger(std::int32_t value) {
-    VX_CHANGE_BODY(Integer, value)
+    StoreInteger(value);
 }
 void TMField::ChangeFloat(double value) {
-    VX_CHANGE_BODY(Float, value)
+    StoreFloat(value);
 }
 void TMField::ChangeExtended(mextended value) {
-    VX_CHANGE_BODY(Extended, value)
+    StoreExtended(value);
 }
-void TMField::ChangeDateTime(TDateTime value){VX_CHANGE_BODY(DateTime, value)}
-#undef VX_CHANGE_BODY
+void TMField::ChangeDateTime(TDateTime value) {
+    StoreDateTime(value);
+}
 
 std::string TMField::GetPreviousString() const {
     TMCustomDataSet* ds = ValueDataSet(false);

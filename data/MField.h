@@ -202,6 +202,12 @@ private:
     TMCustomDataSet* ValueDataSet(bool current) const;
     TMFieldType StorageKind(const TMCustomDataSet* ds) const;
     void Changed(TMCustomDataSet* ds);
+    // The bodies of the Change operations, inlined into the SetAs operations.
+    void StoreString(const std::string& value);
+    void StoreInteger(std::int32_t value);
+    void StoreFloat(double value);
+    void StoreExtended(mextended value);
+    void StoreDateTime(TDateTime value);
     [[noreturn]] void ConversionError(int code) const;
 
     TMFields* collection_;

@@ -1,7 +1,11 @@
 #include "driver/DriverFile.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "base/MFile.h"
 #include "base/TdtTools.h"
+#include "base/TextBasics.h"
 
 DriverFile::DriverFile(const std::string& path, Mode mode) : file_(std::make_unique<TMFile>()) {
     file_->SetPath(path);
@@ -41,8 +45,17 @@ void DriverFile::SplitLines(const std::string& text, const std::function<void(st
     auto kind = [](char c) { return c == '\r' ? 0 : c == '\n' ? 1 : c == '\0' ? 2 : -1; };
     std::size_t at = 0;
     const std::size_t size = text.size();
+    const char* data = text.data();
     while (at < size) {
         std::size_t end = at;
+        // Eight bytes at a time while none of them is below 14 (CR, LF and zero are).
+        for (;;) {
+            std::uint64_t w;
+            if (end + 8 > size) break;
+            std::memcpy(&w, data + end, 8);
+            if (text_basics::AnyByteBelow(w, 14)) break;
+            end += 8;
+        }
         while (end < size && kind(text[end]) < 0) ++end;
         if (end == size) {
             line(std::string_view(text).substr(at, end - at));

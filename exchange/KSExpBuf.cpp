@@ -165,7 +165,8 @@ void KSExpBuf::ReadFromFile(const std::string& path, bool sort, int exportKind) 
         // The file's text is no longer needed: the index below is built without it.
         lines = TStringList();
         if (sort && CountTowary() > 0 && !sorted) {
-            CreateIndex();
+            // The index dataset is written once, sorted.
+            StartIndex();
             SortIndex(CountTowary());
             sorted = true;
         }
@@ -522,9 +523,13 @@ void KSExpBuf::PrzeliczTowary() {
 // The index.
 
 void KSExpBuf::CreateIndex() {
+    StartIndex();
+    WriteIndex();
+}
+
+void KSExpBuf::StartIndex() {
     idx_.resize(static_cast<std::size_t>(CountTowary()));
     for (std::size_t k = 0; k < idx_.size(); ++k) idx_[k] = static_cast<int>(k);
-    WriteIndex();
 }
 
 void KSExpBuf::SortIndex(int count) {
@@ -560,7 +565,7 @@ int KSExpBuf::FindRec(const std::string& kod, int count) {
     if (count <= 0) return -1;
     searchKey = kod;
     if (!sorted) {
-        CreateIndex();
+        StartIndex();
         SortIndex(std::min(count, static_cast<int>(idx_.size())));
         sorted = true;
     }

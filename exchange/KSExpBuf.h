@@ -138,6 +138,7 @@ private:
     void Go(int row) const;
     void CheckRow(int row) const;
     void SortIndex(int count);
+    void StartIndex(); // idx_ in row order
     void WriteIndex();
     void RunComparison(bool stripZeros, bool cancel);
 
