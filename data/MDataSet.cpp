@@ -779,7 +779,12 @@ void** TMDataSet::WalkToRecord() const {
         }
         records.SetCurrentPosition(i);
     }
-    return static_cast<void**>(records.GetCurrentData());
+    void** record = static_cast<void**>(records.GetCurrentData());
+    if (i == currentIndex_) {
+        walkAt_ = i;
+        walkRecord_ = record;
+    }
+    return record;
 }
 
 void TMDataSet::BuildNodeIndex() const {
@@ -975,6 +980,7 @@ void TMDataSet::UseExternalIndex(void* record) {
 }
 
 void TMDataSet::DoInsert() {
+    ForgetWalk();
     TMacDeque& records = store_->Records();
     DropNodeIndex();
     if (!records.GetIsEmpty()) records.SetCurrentPosition(std::clamp(currentIndex_, 0, records.Count() - 1));
@@ -983,6 +989,7 @@ void TMDataSet::DoInsert() {
 }
 
 void TMDataSet::DoAppend() {
+    ForgetWalk();
     TMacDeque& records = store_->Records();
     if (!records.GetIsEmpty()) records.SetCurrentPosition(records.Count() - 1);
     records.DoInsertAfterCurrent(NewRecord());
@@ -994,6 +1001,7 @@ void TMDataSet::DoAppend() {
 }
 
 void TMDataSet::DoDelete() {
+    ForgetWalk();
     TMacDeque& records = store_->Records();
     if (records.GetIsEmpty()) return;
     DropNodeIndex();
@@ -1003,6 +1011,7 @@ void TMDataSet::DoDelete() {
 }
 
 void TMDataSet::DoExchange(int n) {
+    ForgetWalk();
     TMacDeque& records = store_->Records();
     if (records.GetIsEmpty()) return;
     int count = records.Count();
@@ -1018,6 +1027,7 @@ void TMDataSet::DoExchange(int n) {
 }
 
 void TMDataSet::DoActivate() {
+    ForgetWalk();
     kinds_.clear();
     TMFields* fields = Fields();
     for (int i = 0; i < fields->Count(); ++i) kinds_.push_back(fields->GetFields(i)->DataType());
@@ -1028,6 +1038,7 @@ void TMDataSet::DoActivate() {
 }
 
 void TMDataSet::DoDeactivate() {
+    ForgetWalk();
     DropNodeIndex();
     nodes_.shrink_to_fit();
     recordAt_.shrink_to_fit();

@@ -318,8 +318,12 @@ private:
     void** PositionRecord() const {
         if (nodesValid_ && currentIndex_ >= 0 && currentIndex_ < static_cast<int>(recordAt_.size()))
             return recordAt_[static_cast<std::size_t>(currentIndex_)];
+        if (currentIndex_ == walkAt_) return walkRecord_;
         return WalkToRecord();
     }
+    // The record the last walk found stays known until the sequence changes: a record's fields
+    // are written and read one after another.
+    void ForgetWalk() const { walkAt_ = -1; }
     void** WalkToRecord() const;
     // A node per position, built when the cursor keeps jumping far (sorting, searching) and
     // dropped when records are inserted or deleted.
@@ -345,6 +349,8 @@ private:
     mutable bool nodesValid_ = false;
     mutable bool nodesStale_ = false;
     mutable int farJumps_ = 0;
+    mutable int walkAt_ = -1;
+    mutable void** walkRecord_ = nullptr;
     mutable int lastField_ = 0; // the field read last, whose cells the cursor fetches ahead
 };
 
