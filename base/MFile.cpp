@@ -1,11 +1,13 @@
 #include "base/MFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "base/Mfierror.h"
 #include "base/StringList.h"
+#include "base/TextBasics.h"
 #include "platform/FileModes.h"
 
 TMCustomFile::~TMCustomFile() {
@@ -233,6 +235,10 @@ void TMFile::ReadStringsFromFile(const std::string& fileName, TStringList& strin
             afterCr = false;
             while (p < end) {
                 const char* stop = p;
+                for (std::uint64_t w; end - stop >= 8; stop += 8) {
+                    std::memcpy(&w, stop, 8);
+                    if (text_basics::AnyByteBelow(w, 14)) break; // CR, LF and zero are below 14
+                }
                 while (stop < end && !IsLineEnd(*stop)) ++stop;
                 if (stop == end) {
                     line.append(p, end);
