@@ -1,6 +1,8 @@
 #include "exchange/internal/Convert.h"
 
+#include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -24,7 +26,75 @@ int StrToIntDef(std::string_view text, int fallback) {
     return hosttext::ToIntDef(text, fallback);
 }
 
+namespace {
+
+#if defined(__SIZEOF_INT128__)
+// m / 10^k (k 1..9) rounded to nearest-even on the 64 bits of an extended value, as strtold
+// rounds it, in integer arithmetic so that the x87 precision setting plays no part.
+long double DecimalQuotient(std::uint64_t m, int k) {
+    static constexpr std::uint64_t kPowers[] = {1,      10,      100,      1000,      10000,
+                                                100000, 1000000, 10000000, 100000000, 1000000000};
+    const unsigned __int128 d = kPowers[k];
+    const int s = __builtin_clzll(m) + 64; // the numerator's top bit at bit 127
+    const unsigned __int128 n = static_cast<unsigned __int128>(m) << s;
+    const unsigned __int128 q = n / d;
+    const bool inexact = n % d != 0;
+    const auto high = static_cast<std::uint64_t>(q >> 64);
+    const int length =
+        128 - (high ? __builtin_clzll(high) : 64 + __builtin_clzll(static_cast<std::uint64_t>(q)));
+    int shift = length - 64; // at least 33: the quotient has 97 bits or more
+    auto mantissa = static_cast<std::uint64_t>(q >> shift);
+    const unsigned __int128 rest = q & ((static_cast<unsigned __int128>(1) << shift) - 1);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    if (rest > half || (rest == half && (inexact || (mantissa & 1)))) {
+        if (++mantissa == 0) {
+            mantissa = std::uint64_t{1} << 63;
+            ++shift;
+        }
+    }
+    return std::ldexp(static_cast<long double>(mantissa), shift - s);
+}
+#endif
+
+} // namespace
+
 long double ReadAmount(std::string_view text) {
+#if defined(__SIZEOF_INT128__)
+    {
+        // Plain amounts ("12.34", "-0.5", "7"), most of an export file, without the text
+        // conversion: up to 19 significant digits and 9 decimals, no exponent.
+        std::size_t i = 0;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        bool negative = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+        std::uint64_t m = 0;
+        int significant = 0, decimals = 0, digits = 0;
+        bool plain = true;
+        auto take = [&](char c) {
+            ++digits;
+            if (m == 0 && c == '0') return;
+            if (++significant > 19) plain = false;
+            m = m * 10 + static_cast<std::uint64_t>(c - '0');
+        };
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') take(text[i++]);
+        if (i < text.size() && text[i] == '.') {
+            ++i;
+            while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+                take(text[i++]);
+                ++decimals;
+            }
+        }
+        if (digits == 0) return 0;
+        if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) plain = false;
+        if (decimals > 9) plain = false;
+        if (plain) {
+            long double v = m == 0          ? 0.0L
+                            : decimals == 0 ? static_cast<long double>(m)
+                                            : DecimalQuotient(m, decimals);
+            return negative ? -v : v;
+        }
+    }
+#endif
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     std::string number;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "base/DateTimeUtils.h"
 #include "base/Exception.h"
@@ -9,6 +13,7 @@
 #include "exchange/KSKasjer.h"
 #include "exchange/KSKontrRec.h"
 #include "exchange/KSTowRec.h"
+#include "exchange/internal/Convert.h"
 #include "platform/Cp1250.h"
 
 namespace {
@@ -217,6 +222,63 @@ TEST(KSImpTowRec, ResetKeepsTheIdentifier) {
     EXPECT_EQ(r.identifier, eiBarcode);
     EXPECT_EQ(r.plu, "");
     EXPECT_TRUE(r.save);
+}
+
+} // namespace
+
+namespace {
+
+// Amounts are read as the C library reads them, to the last bit: plain decimals go by a path of
+// their own, which must round exactly as strtold does (ties, carries into a new power of two,
+// the most digits it takes, and the texts it leaves to strtold).
+TEST(ExchangeConvert, AmountsReadAsStrtoldReadsThem) {
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "0.00",
+                                      "-0.000",
+                                      "12.34",
+                                      "  7",
+                                      "\t+3.5",
+                                      "0.1",
+                                      "0.3",
+                                      "2.675",
+                                      "1.005",
+                                      "-1234.5678",
+                                      "999999999.999999999",
+                                      "0.000000001",
+                                      "18446744073709551615",
+                                      "9999999999999999999",
+                                      "99999999999.99999999",
+                                      "1e3",
+                                      "1.5E-2",
+                                      "0.0000000001",
+                                      "123456789012345678901",
+                                      ".5",
+                                      "5.",
+                                      "-.25x",
+                                      "00012.3400",
+                                      "1;2"};
+    std::mt19937_64 rng(7);
+    for (int n = 0; n < 20000; ++n) {
+        std::string t = rng() % 4 == 0 ? "-" : "";
+        const int whole = static_cast<int>(rng() % 12), decimals = static_cast<int>(rng() % 11);
+        for (int k = 0; k < whole; ++k) t += static_cast<char>('0' + rng() % 10);
+        if (decimals > 0 || whole == 0) t += '.';
+        for (int k = 0; k < decimals; ++k) t += static_cast<char>('0' + rng() % 10);
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        // strtold stops at the first character that cannot continue a number, as the reader does.
+        std::string number;
+        std::size_t i = 0;
+        while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+        number = t.substr(i);
+        const long double expected = number.find_first_of("0123456789") == std::string::npos
+                                         ? 0.0L
+                                         : std::strtold(number.c_str(), nullptr);
+        const long double got = exchange_convert::ReadAmount(t);
+        ASSERT_EQ(std::memcmp(&got, &expected, 10), 0) << t << " read as " << static_cast<double>(got);
+    }
 }
 
 } // namespace
