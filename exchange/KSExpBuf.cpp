@@ -632,6 +632,8 @@ void KSExpBuf::RunComparison(bool stripZeros, bool cancel) {
     TMField* codeField = inPlu_->Fields()->GetFields(0);
     TMField* infoField = inPlu_->Fields()->GetFields(1);
     const int devices = inPlu_->Count();
+    // Every device code may become a row of its own: the codes' table grows once.
+    kody_.reserve(kody_.size() + static_cast<std::size_t>(devices));
     for (int d = 0; d < devices; ++d) {
         inPlu_->SetPosition(d);
         const std::string code = codeField->AsString();
