@@ -146,7 +146,7 @@ template <class Words> void ReadWords(KSTowRec& r, Words& w) {
     r.opakowanie = Flag(w.Word(14));
     r.cena_otwarta = Flag(w.Word(15));
     r.kod_opakowania.assign(w.Word(16));
-    std::string_view word = w.Word(17);
+    const auto word = w.Word(17); // a text of its own from the word list, a view from the line
     if (!word.empty()) r.plu_opakowania = StrToInt(word);
     r.nr_asort = StrToInt(w.Word(18));
     r.status = StatusFromWord(w.Word(19));
