@@ -2,7 +2,8 @@
 //   exchange_bench p1 [goods]     ReadFromFile with the sort against a plain read-and-split loop
 //                                 of the same file, for random, sorted, reversed and organ-pipe codes
 //   exchange_bench p1-memory ORDER [goods]   peak memory per goods beyond the file's size
-//   exchange_bench p2 [goods]     ComparePLUSets, host goods against as many device codes, half shared
+//   exchange_bench p2 [goods]     ComparePLUSets, host goods against as many device codes, half shared,
+//                                 best of 3 runs and the first run
 //   exchange_bench save           KSImpBuf::Save of 100,000 sales rows and 10,000 receipts, with the
 //                                 pauses slept and with them only counted
 #include <algorithm>
@@ -160,7 +161,8 @@ int P1Memory(const std::string& order, int n) {
     return 0;
 }
 
-int P2(int n) {
+// One comparison on a fresh buffer: n host goods, n device codes, half of them shared.
+void P2Run(int n, double& wall, double& cpu, int& after, int& deleted) {
     KSExpBuf buf;
     for (int k = 0; k < n; ++k) {
         KSTowRec r;
@@ -177,10 +179,28 @@ int P2(int n) {
     auto t = Clock::now();
     std::clock_t c = std::clock();
     buf.ComparePLUSets(true);
-    double s = Seconds(t), cpu = CpuSeconds(c);
-    std::printf("P2: ComparePLUSets of %d host goods against %d device codes: %.3f s wall, %.3f s cpu "
-                "(%d goods after, %d to delete)\n",
-                n, n, s, cpu, buf.CountTowary(), buf.IloscUSU);
+    wall = Seconds(t);
+    cpu = CpuSeconds(c);
+    after = buf.CountTowary();
+    deleted = buf.IloscUSU;
+}
+
+// The first run also pays for memory the process has never touched, which on a virtual machine
+// can cost more than the comparison itself; the best of three shows the comparison.
+int P2(int n) {
+    double firstWall = 0, firstCpu = 0, bestWall = 1e9, bestCpu = 1e9;
+    int after = 0, deleted = 0;
+    for (int run = 0; run < 3; ++run) {
+        double wall = 0, cpu = 0;
+        P2Run(n, wall, cpu, after, deleted);
+        if (run == 0) firstWall = wall, firstCpu = cpu;
+        bestWall = std::min(bestWall, wall);
+        bestCpu = std::min(bestCpu, cpu);
+    }
+    std::printf(
+        "P2: ComparePLUSets of %d host goods against %d device codes: best of 3 %.3f s wall, %.3f s cpu; "
+        "first run %.3f s wall, %.3f s cpu (%d goods after, %d to delete)\n",
+        n, n, bestWall, bestCpu, firstWall, firstCpu, after, deleted);
     return 0;
 }
 
