@@ -17,6 +17,7 @@
 #include "platform/Process.h"
 #include "platform/System.h"
 #include "support/ExpectedReport.h"
+#include "support/PortFile.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -113,8 +114,7 @@ protected:
         scale = platform::Process::Start(
             Native(kBin / kScaleSim), {"--port", "0", "--port-file", Native(portFile)}, Native(currentDir));
         if (!scale) return 0;
-        for (int i = 0; i < 500 && !fs::exists(portFile); ++i) platform::Sleep(10);
-        return std::atoi(ReadBytes(portFile).c_str());
+        return testing_support::WaitForPortFile(*scale, Native(portFile));
     }
 
     // The simulator's PLU table, one record a line.

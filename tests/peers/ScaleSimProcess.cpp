@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "common/ScaleClient.h"
 #include "platform/Files.h"
 #include "platform/System.h"
+#include "support/PortFile.h"
 
 namespace peers_test {
 
@@ -48,16 +46,7 @@ ScaleSimProcess::ScaleSimProcess(const testing_support::TempDir& dir, const std:
         ADD_FAILURE() << "cannot start scalesim";
         return;
     }
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline && process_->IsRunning()) {
-        std::string text;
-        if (platform::ReadWholeFile(portFile, text) && !text.empty() && text.back() == '\n') {
-            auto port = peers::ParseInteger(text.substr(0, text.size() - 1), 1, 65535);
-            if (port) port_ = static_cast<std::uint16_t>(*port);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    port_ = testing_support::WaitForPortFile(*process_, portFile);
     if (port_ == 0) ADD_FAILURE() << "scalesim did not report its port";
 }
 
