@@ -54,7 +54,7 @@ start_scale() {
     program "$drv/scalesim$exe" --port 0 --db "$(native "$tmp/plu.db")" --port-file "$(native "$tmp/port")" \
         >/dev/null 2>"$tmp/scalesim.err" &
     scalesim_pid=$!
-    for _ in $(seq 1 200); do [[ -s "$tmp/port" ]] && break; sleep 0.05; done
+    for _ in $(seq 1 600); do [[ -s "$tmp/port" ]] && break; sleep 0.05; done
     [[ -s "$tmp/port" ]] || fail "scalesim did not start: $(cat "$tmp/scalesim.err")"
     port=$(tr -d '\r\n' <"$tmp/port")
 }

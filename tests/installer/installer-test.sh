@@ -47,7 +47,7 @@ rm "$tmp/setup.exe"
 cp "$bin/CAScale.exe" "$bin/CASPRTC.DLL" "$app/"
 $wine "$bin/scalesim.exe" --port 0 --port-file "$(native "$tmp/port")" >/dev/null 2>&1 &
 scalesim_pid=$!
-for _ in $(seq 1 400); do [[ -s "$tmp/port" ]] && break; sleep 0.05; done
+for _ in $(seq 1 600); do [[ -s "$tmp/port" ]] && break; sleep 0.05; done
 [[ -s "$tmp/port" ]] || fail "scalesim did not start"
 port=$(tr -d '\r\n' <"$tmp/port")
 printf '<?xml version="1.0" encoding="utf-8" ?>\r\n  <CAS-POLSKA WAGA="Waga 1" MODEL="CL5000" IP="127.0.0.1" PORT="%s" TIMEOUT="2000" RETRY="1"/>\r\n' \
