@@ -234,11 +234,7 @@ void TMFile::ReadStringsFromFile(const std::string& fileName, TStringList& strin
             if (afterCr && p < end && *p == '\n') ++p;
             afterCr = false;
             while (p < end) {
-                const char* stop = p;
-                for (std::uint64_t w; end - stop >= 8; stop += 8) {
-                    std::memcpy(&w, stop, 8);
-                    if (text_basics::AnyByteBelow(w, 14)) break; // CR, LF and zero are below 14
-                }
+                const char* stop = text_basics::SkipPlainWords(p, end, 14); // CR, LF and zero are below 14
                 while (stop < end && !IsLineEnd(*stop)) ++stop;
                 if (stop == end) {
                     line.append(p, end);

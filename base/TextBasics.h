@@ -1,6 +1,7 @@
 #pragma once
 // Small text helpers the number and date-time readers share (not part of the exported interface).
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,16 @@ inline void AppendZeroPadded(std::string& out, int value, int width) {
 inline bool AnyByteBelow(std::uint64_t w, std::uint8_t n) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
     return ((w - n * kOnes) & ~w & kHighs) != 0;
+}
+
+// The first place from p on where a word of eight bytes holds a byte below n, or where fewer than
+// eight bytes are left: scans for line ends go on byte by byte from there.
+inline const char* SkipPlainWords(const char* p, const char* end, std::uint8_t n) {
+    for (std::uint64_t w; end - p >= 8; p += 8) {
+        std::memcpy(&w, p, 8);
+        if (AnyByteBelow(w, n)) break;
+    }
+    return p;
 }
 
 } // namespace text_basics

@@ -1,8 +1,5 @@
 #include "driver/DriverFile.h"
 
-#include <cstdint>
-#include <cstring>
-
 #include "base/MFile.h"
 #include "base/TdtTools.h"
 #include "base/TextBasics.h"
@@ -47,15 +44,9 @@ void DriverFile::SplitLines(const std::string& text, const std::function<void(st
     const std::size_t size = text.size();
     const char* data = text.data();
     while (at < size) {
-        std::size_t end = at;
         // Eight bytes at a time while none of them is below 14 (CR, LF and zero are).
-        for (;;) {
-            std::uint64_t w;
-            if (end + 8 > size) break;
-            std::memcpy(&w, data + end, 8);
-            if (text_basics::AnyByteBelow(w, 14)) break;
-            end += 8;
-        }
+        std::size_t end =
+            static_cast<std::size_t>(text_basics::SkipPlainWords(data + at, data + size, 14) - data);
         while (end < size && kind(text[end]) < 0) ++end;
         if (end == size) {
             line(std::string_view(text).substr(at, end - at));

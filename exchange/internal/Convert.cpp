@@ -59,64 +59,54 @@ long double DecimalQuotient(std::uint64_t m, int k) {
 } // namespace
 
 long double ReadAmount(std::string_view text) {
-#if defined(__SIZEOF_INT128__)
-    {
-        // Plain amounts ("12.34", "-0.5", "7"), most of an export file, without the text
-        // conversion: up to 19 significant digits and 9 decimals, no exponent.
-        std::size_t i = 0;
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-        bool negative = false;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-        std::uint64_t m = 0;
-        int significant = 0, decimals = 0, digits = 0;
-        bool plain = true;
-        auto take = [&](char c) {
-            ++digits;
-            if (m == 0 && c == '0') return;
-            if (++significant > 19) plain = false;
-            m = m * 10 + static_cast<std::uint64_t>(c - '0');
-        };
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') take(text[i++]);
-        if (i < text.size() && text[i] == '.') {
-            ++i;
-            while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-                take(text[i++]);
-                ++decimals;
-            }
-        }
-        if (digits == 0) return 0;
-        if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) plain = false;
-        if (decimals > 9) plain = false;
-        if (plain) {
-            long double v = m == 0          ? 0.0L
-                            : decimals == 0 ? static_cast<long double>(m)
-                                            : DecimalQuotient(m, decimals);
-            return negative ? -v : v;
-        }
-    }
-#endif
+    // One scan: leading blanks, a sign, digits, a "." fraction; the digits are also gathered as
+    // an integer for the plain amounts that make most of an export file.
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    std::string number;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
-    std::size_t digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') number += text[i++], ++digits;
+    const std::size_t start = i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::uint64_t m = 0;
+    int significant = 0, decimals = 0, digits = 0;
+    auto take = [&](char c) {
+        ++digits;
+        if (m == 0 && c == '0') return;
+        if (++significant <= 19) m = m * 10 + static_cast<std::uint64_t>(c - '0');
+    };
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') take(text[i++]);
     if (i < text.size() && text[i] == '.') {
-        number += text[i++];
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') number += text[i++], ++digits;
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            take(text[i++]);
+            ++decimals;
+        }
     }
     if (digits == 0) return 0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    const bool exponent = i < text.size() && (text[i] == 'e' || text[i] == 'E');
+#if defined(__SIZEOF_INT128__)
+    // Up to 19 significant digits and 9 decimals without an exponent: no text conversion.
+    if (!exponent && significant <= 19 && decimals <= 9) {
+        long double v = m == 0          ? 0.0L
+                        : decimals == 0 ? static_cast<long double>(m)
+                                        : DecimalQuotient(m, decimals);
+        return negative ? -v : v;
+    }
+#else
+    (void)negative; // the sign and the decimals count on the integer path only
+    (void)decimals;
+#endif
+    std::string number(text.substr(start, i - start));
+    if (exponent) {
         std::size_t j = i + 1;
-        std::string exponent = "e";
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
+        std::string power = "e";
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) power += text[j++];
         std::size_t expDigits = 0;
         // Long exponents saturate in strtold; cap the text so that a hostile line stays cheap.
         while (j < text.size() && text[j] >= '0' && text[j] <= '9') {
-            if (expDigits < 6) exponent += text[j];
+            if (expDigits < 6) power += text[j];
             ++j, ++expDigits;
         }
-        if (expDigits > 0) number += exponent;
+        if (expDigits > 0) number += power;
     }
     // The "C" locale reads "." whatever the user's settings are.
     return std::strtold(number.c_str(), nullptr);
