@@ -1028,6 +1028,7 @@ void TMDataSet::DoExchange(int n) {
 
 void TMDataSet::DoActivate() {
     ForgetWalk();
+    lastField_ = 0; // the fields may be fewer now
     kinds_.clear();
     TMFields* fields = Fields();
     for (int i = 0; i < fields->Count(); ++i) kinds_.push_back(fields->GetFields(i)->DataType());
