@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "data/DataError.h"
 #include "platform/Memory.h"
@@ -339,11 +342,59 @@ void TMCustomDataSet::DoSortExchange(int i, int j) {
     ReapplyPosition();
 }
 
-// Each pass partitions [l, r] around the middle record's key. The smaller part is sorted by a
-// recursive call and the larger one by the next pass of the loop, so the depth stays below
-// log2(Count) on any order of keys.
+namespace {
+
+// A range reports its progress (its right end x 100 / Count) after both of its parts, the left part
+// first, as a plain recursive sort would: the values climb to the top. The sort itself partitions
+// the smaller part first and keeps the larger one waiting, so a range's report is held here until
+// no range that is still to be partitioned starts at or before its right end.
+class SortProgressQueue {
+public:
+    explicit SortProgressQueue(TMCustomDataSet* dataSet) : dataSet_(dataSet), count_(dataSet->GetCount()) {}
+
+    bool Active() const { return dataSet_->OnProgress && count_ > 0; }
+    void Partitioned(int r) {
+        held_.push_back(r);
+        std::push_heap(held_.begin(), held_.end(), std::greater<>());
+    }
+    // Every position before firstOpen is in its final place.
+    void ReportUpTo(long long firstOpen) {
+        while (!held_.empty() && held_.front() < firstOpen) {
+            int r = held_.front();
+            std::pop_heap(held_.begin(), held_.end(), std::greater<>());
+            held_.pop_back();
+            Report(r);
+        }
+    }
+    void Report(int r) {
+        dataSet_->OnProgress(dataSet_, static_cast<int>(static_cast<long long>(r) * 100 / count_));
+    }
+
+private:
+    TMCustomDataSet* dataSet_;
+    int count_;
+    std::vector<int> held_; // right ends of partitioned ranges not yet reported, a min-heap
+};
+
+struct SortRange {
+    int l, r;
+};
+
+} // namespace
+
+// Each pass partitions a range around its middle record's key. The smaller part is partitioned
+// next and the larger one waits on a list, so that list stays below log2(Count) + 2 ranges and
+// the stack stays flat on any order of keys.
 void TMCustomDataSet::DoSortRange(int l, int r) {
-    while (l < r) {
+    if (l > r) return;
+    SortProgressQueue progress(this);
+    const bool reporting = progress.Active();
+    if (l == r) {
+        if (reporting) progress.Report(r);
+        return;
+    }
+    std::vector<SortRange> waiting;
+    for (;;) {
         int i = l, j = r, p = l + (r - l) / 2;
         do {
             CacheAt(p);
@@ -359,15 +410,27 @@ void TMCustomDataSet::DoSortRange(int l, int r) {
                 --j;
             }
         } while (i <= j);
-        if (OnProgress) OnProgress(this, static_cast<int>(static_cast<long long>(r) * 100 / GetCount()));
-        if (j - l < r - i) {
-            if (l < j) DoSortRange(l, j);
-            l = i;
+        if (reporting) progress.Partitioned(r);
+        SortRange smaller{l, j}, larger{i, r};
+        if (!(j - l < r - i)) std::swap(smaller, larger);
+        if (larger.l < larger.r) waiting.push_back(larger);
+        if (smaller.l < smaller.r) {
+            l = smaller.l;
+            r = smaller.r;
+        } else if (!waiting.empty()) {
+            l = waiting.back().l;
+            r = waiting.back().r;
+            waiting.pop_back();
         } else {
-            if (i < r) DoSortRange(i, r);
-            r = j;
+            break;
+        }
+        if (reporting) {
+            long long firstOpen = l;
+            for (const SortRange& w : waiting) firstOpen = std::min<long long>(firstOpen, w.l);
+            progress.ReportUpTo(firstOpen);
         }
     }
+    if (reporting) progress.ReportUpTo(std::numeric_limits<long long>::max());
 }
 
 int TMCustomDataSet::QuickFind() {

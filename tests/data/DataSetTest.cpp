@@ -441,8 +441,7 @@ TEST(DataSetSort, ProgressAndSearch) {
     k.ds.OnProgress = [&](TMCustomDataSet*, int p) { progress.push_back(p); };
     k.ds.QuickSort();
     EXPECT_EQ(k.Values(), (std::vector<int>{1, 2, 3, 4, 5}));
-    ASSERT_FALSE(progress.empty());
-    EXPECT_EQ(progress.front(), 80); // the whole range first: 4 * 100 / 5
+    EXPECT_EQ(progress, (std::vector<int>{40, 40, 80, 80})); // the whole range last: 4 * 100 / 5
 
     // QuickFind: result and the position it ends on, for each sought key.
     struct FindCase {
@@ -464,6 +463,107 @@ TEST(DataSetSort, ProgressAndSearch) {
     cached = 4;
     EXPECT_EQ(one.ds.QuickFind(), -1);
     EXPECT_EQ(one.ds.Position(), 0);
+}
+
+// The progress of a plain recursive sort: a range reports its right end x 100 / Count after both
+// of its parts, the left part first. Comparisons and exchanges are those of the dataset's sort.
+void RecursiveSortProgress(std::vector<int>& keys, int l, int r, std::vector<int>& progress) {
+    int i = l, j = r, p = l + (r - l) / 2;
+    auto at = [&](int x) -> int& { return keys[std::size_t(x)]; };
+    do {
+        int pivot = at(p);
+        while (i != p && at(i) < pivot) ++i;
+        while (j != p && at(j) > pivot) --j;
+        if (i <= j) {
+            if (p == i)
+                p = j;
+            else if (p == j)
+                p = i;
+            if (i != j) std::swap(at(i), at(j));
+            ++i;
+            --j;
+        }
+    } while (i <= j);
+    if (l < j) RecursiveSortProgress(keys, l, j, progress);
+    if (i < r) RecursiveSortProgress(keys, i, r, progress);
+    progress.push_back(
+        static_cast<int>(static_cast<long long>(r) * 100 / static_cast<long long>(keys.size())));
+}
+
+std::vector<int> SortProgress(const std::vector<int>& keys) {
+    Keys k(keys);
+    int cached = 0;
+    SortByKey(k.ds, cached);
+    std::vector<int> progress;
+    k.ds.OnProgress = [&](TMCustomDataSet* sender, int p) {
+        EXPECT_EQ(sender, &k.ds);
+        progress.push_back(p);
+    };
+    k.ds.QuickSort();
+    std::vector<int> sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(k.Values(), sorted);
+    return progress;
+}
+
+TEST(DataSetSort, ProgressClimbsAsARecursiveSortReportsIt) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+    };
+    std::vector<Case> cases = {
+        {"mixed", {5, 3, 9, 1, 3, 7, 3, 0, 9}},
+        {"five equal", {4, 4, 4, 4, 4}},
+        {"one", {8}},
+        {"two", {2, 1}},
+    };
+    for (const char* order : {"sorted", "reversed", "organ", "equal", "random", "median3killer"})
+        for (int n : {3, 10, 101, 1000}) cases.push_back({order, Order(order, n)});
+    for (const Case& c : cases) {
+        std::vector<int> modelKeys = c.keys, expected;
+        RecursiveSortProgress(modelKeys, 0, static_cast<int>(modelKeys.size()) - 1, expected);
+        EXPECT_EQ(SortProgress(c.keys), expected) << c.name << ", " << c.keys.size() << " records";
+    }
+    // The two orders seen go backwards before: a bar must climb to its end.
+    EXPECT_EQ(SortProgress({5, 3, 9, 1, 3, 7, 3, 0, 9}), (std::vector<int>{11, 33, 66, 77, 88, 88, 88}));
+    EXPECT_EQ(SortProgress({4, 4, 4, 4, 4}), (std::vector<int>{20, 80, 80}));
+    EXPECT_EQ(SortProgress({8}), (std::vector<int>{0}));
+}
+
+// A million keys: the stack stays flat and the progress climbs to its top. (Keys in organ-pipe
+// order take n * n / 4 comparisons with the middle pivot, so that order is tried on fewer above.)
+TEST(DataSetSort, MillionKeysEndAtTheTopOfTheProgress) {
+    const int n = 1000000;
+    std::vector<int> keys(static_cast<std::size_t>(n));
+    std::mt19937 g(7);
+    for (int& x : keys) x = static_cast<int>(g() % 100000);
+    Keys k(keys);
+    int cached = 0;
+    SortByKey(k.ds, cached);
+    char* top = nullptr;
+    char* deepest = nullptr;
+    auto compare = k.ds.OnCompareCurrentValue;
+    k.ds.OnCompareCurrentValue = [&](TMCustomDataSet* s, TMDSCompareResult& r) {
+        volatile char probe = 0;
+        char* here = const_cast<char*>(&probe);
+        if (!top) top = deepest = here;
+        deepest = std::min(deepest, here);
+        compare(s, r);
+    };
+    int calls = 0, last = -1;
+    bool climbs = true;
+    k.ds.OnProgress = [&](TMCustomDataSet*, int p) {
+        climbs = climbs && p >= last;
+        last = p;
+        ++calls;
+    };
+    k.ds.QuickSort();
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(k.Values(), keys);
+    EXPECT_TRUE(climbs);
+    EXPECT_GT(calls, 0);
+    EXPECT_EQ(last, (n - 1) * 100 / n);
+    EXPECT_LT(top - deepest, 40 * 1024);
 }
 
 // A sort of a large dataset moves records by their pointers only; deleting, inserting and
