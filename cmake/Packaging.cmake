@@ -3,7 +3,12 @@
 #   vxlumo-<version>-<arch>-debug.zip  their debug information (*.debug) for crash analysis
 #   vxlumo-<version>-<arch>.exe        the NSIS installer of the shop's files: Polish, each
 #                                      program into a folder the user chooses, an uninstaller
-# Components: pondero, driver, docs (the shop's), debug; devel and peers are never packed.
+# and what a driver writer builds with:
+#   vxlumo-<version>-<arch>-sdk.zip    the public headers, vxlumo.dll with its import library, the
+#                                      CMake package, the reference (doc/html), vxlumo-tool and
+#                                      examples/, a CMake project that builds a driver DLL on it
+# Components: pondero, driver, docs (the shop's), debug, devel, sdk and tool (the SDK's); peers
+# are never packed.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(VX_PACKAGE_ARCH win64)
     set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
@@ -23,6 +28,12 @@ execute_process(COMMAND ${VX_ICONV} -f UTF-8 -t CP1250 ${PROJECT_BINARY_DIR}/pac
     COMMAND_ERROR_IS_FATAL ANY)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/README-Windows.txt DESTINATION . COMPONENT docs)
 
+# The SDK's own copy of the DLL (component driver belongs to the shop's package), the examples
+# and the reference, when scripts/docs.sh has written it into <build>/docs before cpack.
+install(TARGETS vxlumo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT sdk)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples COMPONENT sdk)
+install(DIRECTORY ${PROJECT_BINARY_DIR}/docs/html/ DESTINATION doc/html COMPONENT sdk OPTIONAL)
+
 set(CPACK_PACKAGE_NAME vxlumo)
 set(CPACK_PACKAGE_VENDOR vxlumo)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -36,7 +47,7 @@ set(CPACK_PACKAGE_FILE_NAME ${VX_PACKAGE_FILE_NAME})
 set(CPACK_PACKAGE_DIRECTORY ${VX_PACKAGE_DIRECTORY})
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_COMPONENTS_ALL pondero driver docs debug)
+set(CPACK_COMPONENTS_ALL pondero driver docs debug devel sdk tool)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
 set(CPACK_NSIS_PACKAGE_NAME "vxlumo ${PROJECT_VERSION} (${VX_PACKAGE_ARCH})")
@@ -48,7 +59,11 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/CPackProject.cmake
 include(CPack)
 cpack_add_component_group(sklep DISPLAY_NAME "Pliki dla sklepu")
 cpack_add_component_group(debug DISPLAY_NAME "Informacje dla debugera")
+cpack_add_component_group(sdk DISPLAY_NAME "Pakiet dla autorów sterowników")
 cpack_add_component(pondero DISPLAY_NAME "pondero.exe" GROUP sklep)
 cpack_add_component(driver DISPLAY_NAME "vxlumo.dll" GROUP sklep)
 cpack_add_component(docs DISPLAY_NAME "README-Windows.txt" GROUP sklep)
 cpack_add_component(debug DISPLAY_NAME "Pliki .debug" GROUP debug)
+cpack_add_component(devel DISPLAY_NAME "Nagłówki, biblioteka importu, pakiet CMake" GROUP sdk)
+cpack_add_component(sdk DISPLAY_NAME "vxlumo.dll, przykłady, dokumentacja" GROUP sdk)
+cpack_add_component(tool DISPLAY_NAME "vxlumo-tool.exe" GROUP sdk)

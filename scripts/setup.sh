@@ -14,6 +14,7 @@ packages=(
     nsis
     time bc
     openssl
+    pkgconf # pkg-config, for the installed vxlumo.pc
 )
 
 missing=()

@@ -20,8 +20,10 @@ build() {  # preset: configure, build, and install into dist/<preset> (end-to-en
     cmake --install "build/$1" --prefix "dist/$1" >/dev/null
 }
 
-package() {  # preset: the shop's ZIPs and NSIS installer into build/<preset>/packages
+package() {  # preset: the shop's ZIPs and NSIS installer, and the SDK, into build/<preset>/packages
     echo "=== package: $1"
+    # The SDK carries the reference from build/<preset>/docs/html.
+    if [[ -f scripts/docs.sh ]]; then bash scripts/docs.sh "build/$1/docs" >/dev/null; fi
     (cd "build/$1" && cpack >/dev/null)
     ls "build/$1/packages/"*.zip "build/$1/packages/"*.exe
 }

@@ -10,6 +10,9 @@
 #include "driver/LQuickSort.h"
 #include "driver/SKXDLL.h"
 
+// The installed package, not this program, asks for the language version the headers need.
+static_assert(__cplusplus >= 202002L, "vxlumo's usage requirements did not ask for C++20");
+
 namespace {
 
 class IntSorter : public TLQuickSort {
