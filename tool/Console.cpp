@@ -23,8 +23,14 @@ int ReportFileError(Streams& io, const std::string& file, const std::exception_p
             if (i > 0) message += "; przyczyna: ";
             message += Utf8(topic->Message());
             const std::string description = topic->GetDescription();
-            if (!description.empty() && description != topic->MacMessage())
-                message += " (" + Utf8(description) + ")";
+            if (!description.empty() && description != topic->MacMessage()) {
+                std::string flat; // on one line
+                for (char c : description) {
+                    if (c == '\r') continue;
+                    flat += c == '\n' ? std::string(", ") : std::string(1, c);
+                }
+                message += " (" + Utf8(flat) + ")";
+            }
         }
     } catch (const Exception& e) {
         message = Utf8(e.Message());
