@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "base/Exception.h"
 #include "tool/Console.h"
 
 namespace vxtool {
@@ -58,10 +57,8 @@ bool BackupFile::Read(int i, TMCustomDataSet& ds, std::string& error) {
         if (!backup_->Restoring()) Open();
         if (backup_->ReadBlock(Node(i).DataType, Occurrence(i), &ds, true, true)) return true;
         error = "blok nie został znaleziony";
-    } catch (const Exception& e) {
-        error = Utf8(e.Message());
-    } catch (const std::exception& e) {
-        error = e.what();
+    } catch (...) {
+        error = ErrorText(std::current_exception());
     }
     // A failed read leaves the file closed; the next read opens it again.
     try {

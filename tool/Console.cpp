@@ -12,7 +12,7 @@ std::string Utf8(std::string_view cp1250Text) {
     return cp1250::ToUtf8(cp1250Text);
 }
 
-int ReportFileError(Streams& io, const std::string& file, const std::exception_ptr& error) {
+std::string ErrorText(const std::exception_ptr& error) {
     std::string message;
     try {
         std::rethrow_exception(error);
@@ -41,7 +41,11 @@ int ReportFileError(Streams& io, const std::string& file, const std::exception_p
     } catch (...) {
         message = "nieznany błąd";
     }
-    io.err << "Błąd pliku " << Utf8(file) << ": " << message << "\n";
+    return message;
+}
+
+int ReportFileError(Streams& io, const std::string& file, const std::exception_ptr& error) {
+    io.err << "Błąd pliku " << Utf8(file) << ": " << ErrorText(error) << "\n";
     return kDamaged;
 }
 

@@ -25,6 +25,8 @@ struct Streams {
 // A Windows-1250 text of the library as the terminal's UTF-8.
 std::string Utf8(std::string_view cp1250Text);
 
+// What the library raised, on one line: the message and description of each of its causes.
+std::string ErrorText(const std::exception_ptr& error);
 // "Błąd pliku NAME: MESSAGE" on the error stream for whatever the library raised; returns kDamaged.
 int ReportFileError(Streams& io, const std::string& file, const std::exception_ptr& error);
 

@@ -45,9 +45,9 @@ private:
     std::vector<std::string> files_;
 };
 
-// How many ";"-separated fields a line of the sales file holds for its tag: at least, at most.
+// How many ";"-separated fields a line of the sales file holds for its tag: one or the other.
 struct FieldCount {
-    int min, max;
+    int min, max; // the line holds one of these counts
 };
 
 const std::map<std::string, FieldCount>& SalesTags() {
@@ -146,7 +146,7 @@ std::string SalesLineProblem(std::string_view line, std::string& tagOut) {
     int fields = 1;
     for (char c : line)
         if (c == ';') ++fields;
-    if (fields >= count.min && fields <= count.max) return {};
+    if (fields == count.min || fields == count.max) return {};
     std::string expected = std::to_string(count.min);
     if (count.max != count.min) expected += " lub " + std::to_string(count.max);
     return "znacznik " + tag + " wymaga pól: " + expected + ", jest: " + std::to_string(fields);
