@@ -14,6 +14,7 @@
 #include "exchange/KSImpBuf.h"
 #include "platform/Cp1250.h"
 #include "platform/Files.h"
+#include "platform/System.h"
 #include "support/TempDir.h"
 #include "tool/Commands.h"
 
@@ -575,4 +576,22 @@ TEST(ToolDes, EncryptsAndDecryptsEachLine) {
     Result zero = Tool({"des", "encrypt", "--key1", "a", "--key2", "b"}, std::string("a\0b\n", 4));
     EXPECT_EQ(zero.code, 1);
     EXPECT_NE(zero.err.find("linia 1: tekst zawiera bajt zerowy"), std::string::npos);
+}
+
+// The files that the program itself is run on by the tests of tests/tool/CMakeLists.txt (natively
+// and, in the Windows build, under wine): written into the folder VX_TOOL_FILES names.
+TEST(ToolProgramFiles, Write) {
+    const std::string folder = platform::GetEnvironment("VX_TOOL_FILES");
+    if (folder.empty()) GTEST_SKIP() << "VX_TOOL_FILES is not set";
+    platform::CreateDirectory(folder);
+    TempDir dir;
+    GoodBackup(dir);
+    ChangeByte(dir, "kopia.bak", 1, 60);
+    ASSERT_TRUE(
+        platform::WriteWholeFile(platform::JoinPath(folder, "uszkodzona.bak"), dir.Read("kopia.bak")));
+    ASSERT_TRUE(platform::WriteWholeFile(platform::JoinPath(folder, "kasa.exp"),
+                                         Goods(1, "DOD") + Goods(2, "USU") + "VAT;23\r\n"));
+    ASSERT_TRUE(platform::WriteWholeFile(platform::JoinPath(folder, "sprzedaz.txt"),
+                                         WriteSalesFile(dir) + "ZAW;1;2\n"));
+    ASSERT_TRUE(platform::WriteWholeFile(platform::JoinPath(folder, "tekst.txt"), "Zażółć\n"));
 }
