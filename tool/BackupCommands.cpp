@@ -78,6 +78,8 @@ int BackupInfo(Streams& io, const std::string& file) {
                << (backup.HeaderBlocks() < 0 ? std::string("brak") : std::to_string(backup.HeaderBlocks()))
                << "\n"
                << "Rozmiar bloku: " << h.BlockSize << "\n"
+               << "Początek: " << (backup.Start() ? DateTimeText(*backup.Start()) : "nieczytelny") << "\n"
+               << "Koniec: " << (backup.Finish() ? DateTimeText(*backup.Finish()) : "nieczytelny") << "\n"
                << "Bieżąca kopia: " << DateTimeText(h.CurrentBackup) << "\n"
                << "Przyrostowa: " << YesNo(h.Incremental) << "\n"
                << "Poprzednia kopia: " << DateTimeText(h.PreviousBackup) << "\n"

@@ -1,6 +1,10 @@
 #include "tool/BackupFile.h"
 
 #include <exception>
+#include <string_view>
+
+#include "base/MFile.h"
+#include "base/TdtTools.h"
 
 #include "tool/Console.h"
 
@@ -21,6 +25,7 @@ bool SameType(const std::string& a, const std::string& b) {
 
 BackupFile::BackupFile(std::string path) : path_(std::move(path)) {
     Open();
+    ReadTimes();
     for (int i = 0; i < backup_->GetBlockIndexSize(); ++i) nodes_.push_back(*backup_->GetBlockIndexNodes(i));
     for (std::size_t i = 0; i < nodes_.size(); ++i) {
         int n = 0;
@@ -42,6 +47,43 @@ void BackupFile::Open() {
     backup_->SetPath(path_);
     status_ = backup_->BeginRestore(header_, headerBlocks_, lastFile_);
     backup_->CreateBlockIndex(headerErrors_, dataErrors_);
+}
+
+void BackupFile::ReadTimes() {
+    // The header's own reader keeps these two lines to itself: they are read here from the
+    // header's text, which ends well within its first 64 KiB.
+    std::string text(65536, '\0');
+    try {
+        TMFile file(nullptr);
+        file.SetReadOnly(true);
+        file.SetPath(path_);
+        file.Open();
+        file.SetPointer(0);
+        text.resize(static_cast<std::size_t>(file.Read(text.data(), static_cast<std::int64_t>(text.size()))));
+    } catch (...) {
+        return;
+    }
+    auto value = [](std::string_view line, std::string_view key) -> std::optional<TDateTime> {
+        if (line.substr(0, key.size()) != key) return std::nullopt;
+        std::string_view v = line.substr(key.size());
+        while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+        while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+        try {
+            return TdtTools().FromString(std::string(v), TdtTools::fmtDateTimeCompressed).Value();
+        } catch (...) {
+            return std::nullopt;
+        }
+    };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of(std::string_view("\r\n\0\x01", 4), at);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line(text.data() + at, end - at);
+        if (line.substr(0, 9) == "Checksum:" || (end < text.size() && text[end] == '\x01')) break;
+        if (auto v = value(line, "Start:")) start_ = v;
+        if (auto v = value(line, "Finish:")) finish_ = v;
+        at = end + 1;
+    }
 }
 
 std::vector<int> BackupFile::BlocksOf(const std::string& dataType) const {

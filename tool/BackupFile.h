@@ -3,6 +3,7 @@
 // one block, which goes on with the next block after an unreadable one (the library closes the
 // file on such a failure; it is opened again).
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
     int HeaderBlocks() const { return headerBlocks_; } // -1 when the header does not say
     bool LastFile() const { return lastFile_; }
     int HeaderErrors() const { return headerErrors_; }
+    // When the backup started and finished, as its header says; none when unreadable.
+    std::optional<TDateTime> Start() const { return start_; }
+    std::optional<TDateTime> Finish() const { return finish_; }
     int DataErrors() const { return dataErrors_; }
 
     int Count() const { return static_cast<int>(nodes_.size()); }
@@ -38,12 +42,14 @@ public:
 
 private:
     void Open();
+    void ReadTimes();
 
     std::string path_;
     std::unique_ptr<TMBackup> backup_;
     TMBackupHeader header_;
     int status_ = 0, headerBlocks_ = 0, headerErrors_ = 0, dataErrors_ = 0;
     bool lastFile_ = true;
+    std::optional<TDateTime> start_, finish_;
     std::vector<TMBackupIndexNode> nodes_;
     std::vector<int> occurrences_;
 };

@@ -39,6 +39,8 @@ int RunTool(const std::vector<std::string>& args, Streams& io) {
     app.option_defaults()->group("Opcje");
     app.set_help_flag("-h,--help", "pokazuje ten opis i kończy");
     app.require_subcommand(1);
+    // A path such as "/home/x" is a file, not a Windows-style option, on every system.
+    app.allow_windows_style_options(false);
     PolishLabels(app);
 
     std::string file, dataType, key1, key2;

@@ -25,19 +25,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::string file(reinterpret_cast<const char*>(data) + 1, size - 1);
     if (!platform::WriteWholeFile(ScratchFile(), file)) return 0;
-    static const std::vector<std::vector<std::string>> commands = {
-        {"backup", "info"}, {"backup", "verify"}, {"backup", "dump"}, {"exp", "check"}, {"sales", "check"},
-    };
-    std::vector<std::string> args = commands[(data[0] & 7) % commands.size()];
-    args.push_back(ScratchFile());
-    if (args[1] == "dump") {
-        args.push_back(data[0] & 0x80 ? "T" : "TOWARY");
-        if (data[0] & 0x40) args.insert(args.end(), {"--block", std::to_string((data[0] >> 3) & 3)});
-    }
     std::istringstream in;
     std::ostringstream out, err;
     vxtool::Streams io{in, out, err, (data[0] & 0x20) != 0};
-    const int code = vxtool::RunTool(args, io);
+    const std::string& path = ScratchFile();
+    int code = 0;
+    switch ((data[0] & 7) % 5) {
+    case 0:
+        code = vxtool::BackupInfo(io, path);
+        break;
+    case 1:
+        code = vxtool::BackupVerify(io, path);
+        break;
+    case 2:
+        code = vxtool::BackupDump(io, path, data[0] & 0x80 ? "T" : "TOWARY",
+                                  data[0] & 0x40 ? std::optional<int>((data[0] >> 3) & 3) : std::nullopt,
+                                  (data[0] & 0x10) != 0);
+        break;
+    case 3:
+        code = vxtool::ExpCheck(io, path);
+        break;
+    default:
+        code = vxtool::SalesCheck(io, path);
+        break;
+    }
     if (code != 0 && code != 1) __builtin_trap(); // a file is never wrong use
     return 0;
 }

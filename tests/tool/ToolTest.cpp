@@ -149,6 +149,10 @@ TEST(ToolUse, WrongUseIsTwoAndHelpIsZeroOnEveryCommand) {
         EXPECT_EQ(r.err, "");
     }
     EXPECT_NE(Tool({"backup", "dump", "--help"}).out.find("--cp1250"), std::string::npos);
+    // A path that looks like a Windows-style option is a file on every system.
+    Result slash = Tool({"sales", "check", "/h"});
+    EXPECT_EQ(slash.code, 1);
+    EXPECT_EQ(slash.err.find("Błąd pliku /h: "), 0u) << slash.err;
 }
 
 TEST(ToolBackup, InfoShowsTheHeaderAndEveryBlock) {
@@ -166,6 +170,9 @@ TEST(ToolBackup, InfoShowsTheHeaderAndEveryBlock) {
           ", nagłówek dobry, dane dobre\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     EXPECT_EQ(r.out.find("Parametr 1:"), std::string::npos);
+    EXPECT_EQ(r.out.find("nieczytelny"), std::string::npos) << r.out; // start and finish read
+    EXPECT_NE(r.out.find("\nPoczątek: 2"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nKoniec: 2"), std::string::npos) << r.out;
 
     // A changed user: the header's checksum no longer fits, the blocks stay listed.
     std::string bytes = dir.Read("kopia.bak");
