@@ -3,7 +3,8 @@
 //   2. compare its goods with the codes the device holds and send what changed,
 //   3. write the export result "wynik.exp" with the goods that reached the device,
 //   4. fill KSImpBuf with what the device sold (two receipts) and write the sales file.
-// Run: exchange_example FOLDER   (a demo kasa.exp is written into FOLDER first, as the host would)
+// Run: exchange_example FOLDER [EXPORT_FILE]   (without EXPORT_FILE a demo kasa.exp is written into
+//      FOLDER first, as the host would)
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -33,17 +34,19 @@ void WriteDemoExportFile(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: exchange_example FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: exchange_example FOLDER [EXPORT_FILE]\n");
         return 2;
     }
     const std::string folder = std::string(argv[1]) + "/";
+    const std::string exportFile = argc == 3 ? argv[2] : folder + "kasa.exp";
+    MyDeviceExpBuf exp;
     try {
-        WriteDemoExportFile(folder + "kasa.exp");
+        if (argc == 2) WriteDemoExportFile(exportFile);
 
-        // 1. Read the export file; true: index the goods by barcode for the comparison.
-        MyDeviceExpBuf exp;
-        exp.ReadFromFile(folder + "kasa.exp", true, 3);
+        // 1. Read the export file; true: index the goods by barcode for the comparison. When a
+        //    line cannot be read, the buffer tells which one (see the catch below).
+        exp.ReadFromFile(exportFile, true, 3);
 
         // 2. The device holds Milk (as its PLU 7) and an old goods the host no longer lists.
         exp.AddInPlu("5900002", "7");
@@ -86,7 +89,12 @@ int main(int argc, char** argv) {
         imp.Save(folder + "sprzedaz.txt", false);
         std::printf("sprzedaz.txt written, total %.2Lf\n", imp.GetTotalValue());
     } catch (const Exception& e) {
-        std::fprintf(stderr, "error: %s\n", e.Message().c_str());
+        // The library's texts are Windows-1250, as the host's files are.
+        if (exp.ErrorLineNumber() > 0)
+            std::fprintf(stderr, "error: %s (linia %d: %s)\n", e.Message().c_str(), exp.ErrorLineNumber(),
+                         exp.ErrorLineText().c_str());
+        else
+            std::fprintf(stderr, "error: %s\n", e.Message().c_str());
         return 1;
     }
     return 0;

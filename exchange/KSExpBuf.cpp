@@ -138,6 +138,8 @@ void KSExpBuf::Clear() {
 
 void KSExpBuf::ReadFromFile(const std::string& path, bool sort, int exportKind) {
     if (action_) action_->StartStatus("Wczytywanie listy towarów"_pl, sskPlain, 100);
+    errorLineNumber_ = 0;
+    errorLineText_.clear();
     TStringList lines;
     try {
         TLTools().ArchiveFile(path, FolderOf(path) + "ARCH2.EXP", true, exportKind, true, "");
@@ -154,7 +156,14 @@ void KSExpBuf::ReadFromFile(const std::string& path, bool sort, int exportKind) 
         exchange_words::LineWords views;
         std::uint32_t lastReport = platform::TickCount();
         for (int i = 0; i < count; ++i) {
-            ReadLine(hosttext::Trim(lines[i]), words, views);
+            try {
+                ReadLine(hosttext::Trim(lines[i]), words, views);
+            } catch (...) {
+                // Only the failing line is remembered, so a good read costs nothing for it.
+                errorLineNumber_ = i + 1;
+                errorLineText_ = lines[i];
+                throw;
+            }
             if (platform::TickCount() - lastReport > kReadReportMs) {
                 if (action_) action_->SetProgress(i);
                 platform::Sleep(20);

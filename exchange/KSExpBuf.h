@@ -38,6 +38,11 @@ public:
     // Reads the host's export file (archiving a copy in "ARCH2.EXP" beside it); with sort, the
     // goods are indexed by barcode at the end. Rows read before an error stay in the buffer.
     void ReadFromFile(const std::string& path, bool sort, int exportKind);
+    // Where the last read failed: the 1-based number of the line (as the file's lines end at CR,
+    // LF, CR LF or a zero byte) and its text as read; 0 and empty when the read succeeded or
+    // failed before any line (a file that cannot be opened). Each read starts them afresh.
+    int ErrorLineNumber() const { return errorLineNumber_; }
+    const std::string& ErrorLineText() const { return errorLineText_; }
     // Writes the export result: one "PLU" line per goods that reached the device.
     void ZapiszWynikEksp(const std::string& path);
 
@@ -158,4 +163,6 @@ private:
     bool stawkaKnown_ = false;
     int stawkaRate_ = 0;
     int stawkaNumer_ = 0;
+    int errorLineNumber_ = 0;
+    std::string errorLineText_;
 };

@@ -53,7 +53,13 @@ private:
         std::string error;
         ScaleExpBuf buf;
         // The whole file is read before the scale is contacted: a malformed file sends nothing.
-        buf.ReadFromFile(cfg.kasaExp, true, cfg.replace ? 2 : 3);
+        try {
+            buf.ReadFromFile(cfg.kasaExp, true, cfg.replace ? 2 : 3);
+        } catch (const Exception& e) {
+            if (buf.ErrorLineNumber() == 0) throw;
+            return Fail(e.Message() + " (linia " + std::to_string(buf.ErrorLineNumber()) + ": " +
+                        buf.ErrorLineText() + ")");
+        }
 
         std::string scale = cfg.ipAddress + ":" + std::to_string(cfg.ipPort);
         peers::ScaleClient client;

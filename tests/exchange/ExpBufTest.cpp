@@ -90,6 +90,64 @@ TEST(KSExpBuf, AMalformedLineStopsTheReadAndKeepsEarlierRows) {
     EXPECT_THROW(buf.ReadFromFile(dir.File("brak.exp"), true, 0), Exception);
 }
 
+// A failed read says which line failed and what it held, counting lines as the file's readers
+// split them; a good read, or a failure before any line, leaves no line behind.
+TEST(KSExpBuf, AFailedReadNamesTheLineAndItsText) {
+    const std::string bad = Plu(2, "2", "usu");
+    const std::string many = [] {
+        std::string s;
+        for (int i = 1; i <= 20000; ++i) s += Plu(i, std::to_string(i), "DOD") + "\r\n";
+        return s;
+    }();
+    const struct {
+        const char* name;
+        std::string file;
+        int line;
+        std::string text;
+    } cases[] = {
+        {"first line", bad + "\r\n" + Plu(1, "1", "DOD") + "\r\n", 1, bad},
+        {"after comments and blank lines", "# x\r\n\r\n[TOWARY]\r\n\r\n" + bad + "\r\n", 5, bad},
+        {"mixed line ends", Plu(1, "1", "DOD") + "\n\r" + Plu(3, "3", "DOD") + "\r" + bad + "\n", 4, bad},
+        {"zero byte ends a line", Plu(1, "1", "DOD") + std::string(1, '\0') + bad, 2, bad},
+        {"kept as read, spaces and all", "VAT;23\r\n  " + bad + " \t\r\n", 2, "  " + bad + " \t"},
+        {"last line without its end", Plu(1, "1", "DOD") + "\r\n" + bad, 2, bad},
+        {"not a number", "PLU;x1;1;;SER;1;0;0;0;1;1;F;3;F;F;F;0;;2;DOD\r\n", 1,
+         "PLU;x1;1;;SER;1;0;0;0;1;1;F;3;F;F;F;0;;2;DOD"},
+        {"Polish text",
+         Plu(1, "1", "DOD") + "\r\nPLU;2;1;;" + std::string("ŻÓŁW"_pl) +
+             ";1;0;0;0;1;1;F;3;F;F;F;0;;2;ZŁY\r\n",
+         2, "PLU;2;1;;" + std::string("ŻÓŁW"_pl) + ";1;0;0;0;1;1;F;3;F;F;F;0;;2;ZŁY"},
+        {"far into a long file", many + bad + "\r\n", 20001, bad},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.Write("kasa.exp", c.file);
+        KSExpBuf buf;
+        EXPECT_THROW(buf.ReadFromFile(dir.File("kasa.exp"), true, 0), Exception);
+        EXPECT_EQ(buf.ErrorLineNumber(), c.line);
+        EXPECT_EQ(buf.ErrorLineText(), c.text);
+    }
+}
+
+TEST(KSExpBuf, TheNextReadForgetsTheFailedLine) {
+    TempDir dir;
+    dir.Write("zly.exp", Plu(1, "1", "DOD") + "\r\n" + Plu(2, "2", "usu") + "\r\n");
+    dir.Write("dobry.exp", Plu(3, "3", "DOD") + "\r\n");
+    KSExpBuf buf;
+    EXPECT_EQ(buf.ErrorLineNumber(), 0);
+    EXPECT_THROW(buf.ReadFromFile(dir.File("zly.exp"), false, 0), Exception);
+    EXPECT_EQ(buf.ErrorLineNumber(), 2);
+    buf.ReadFromFile(dir.File("dobry.exp"), false, 0);
+    EXPECT_EQ(buf.ErrorLineNumber(), 0);
+    EXPECT_EQ(buf.ErrorLineText(), "");
+    EXPECT_THROW(buf.ReadFromFile(dir.File("zly.exp"), false, 0), Exception);
+    EXPECT_EQ(buf.ErrorLineNumber(), 2);
+    EXPECT_THROW(buf.ReadFromFile(dir.File("brak.exp"), false, 0), Exception); // no line was read
+    EXPECT_EQ(buf.ErrorLineNumber(), 0);
+    EXPECT_EQ(buf.ErrorLineText(), "");
+}
+
 // Every field of a goods record as one text, amounts to the last bit.
 std::string AllFields(const KSTowRec& r) {
     std::ostringstream out;

@@ -136,10 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PCasBadInput,
     ::testing::Values(BadInput{"UnknownStatus", "EXPORT_KIND;ACTUAL\r\n",
                                Goods(1, 1, "", "SER", "1", "DOD") + Goods(2, 1, "", "MLEKO", "1", "usu"),
-                               std::string("Nieprawidłowy format pliku eksportowego"_pl)},
+                               std::string("Nieprawidłowy format pliku eksportowego (linia 2: "
+                                           "PLU;2;1;;MLEKO;1;0;0;0;1;1;F;3;F;F;F;0;;2;usu)"_pl)},
                       BadInput{"PluNotANumber", "EXPORT_KIND;ACTUAL\r\n",
                                "PLU;x1;1;;SER;1;0;0;0;1;1;F;3;F;F;F;0;;2;DOD\r\n",
-                               "'x1' is not a valid integer value"},
+                               "'x1' is not a valid integer value (linia 1: "
+                               "PLU;x1;1;;SER;1;0;0;0;1;1;F;3;F;F;F;0;;2;DOD)"},
                       BadInput{"SerialMedium", "MEDIUM;RS232\r\n", Goods(1, 1, "", "SER", "1", "DOD"),
                                std::string("Nieobsługiwane medium: RS232"_pl)},
                       BadInput{"BadPort", "IP_PORT;0\r\n", Goods(1, 1, "", "SER", "1", "DOD"),

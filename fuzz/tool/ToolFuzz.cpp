@@ -1,0 +1,54 @@
+// Arbitrary bytes as the file of each of vxlumo-tool's file commands: backup info, verify and
+// dump, exp check and sales check. Every answer is an exit code with a message; crashes, hangs
+// and leaks are not. The first byte picks the command (its low bits), the data type and block of
+// a dump and the progress bar, so each command sees the rest whole.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "platform/Files.h"
+#include "platform/System.h"
+#include "tool/Commands.h"
+
+namespace {
+
+const std::string& ScratchFile() {
+    static const std::string path = platform::JoinPath(
+        platform::TempDirectory(), "vxfuzz-tool-" + std::to_string(platform::CurrentThreadId()) + ".dat");
+    return path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::string file(reinterpret_cast<const char*>(data) + 1, size - 1);
+    if (!platform::WriteWholeFile(ScratchFile(), file)) return 0;
+    std::istringstream in;
+    std::ostringstream out, err;
+    vxtool::Streams io{in, out, err, (data[0] & 0x20) != 0};
+    const std::string& path = ScratchFile();
+    int code = 0;
+    switch ((data[0] & 7) % 5) {
+    case 0:
+        code = vxtool::BackupInfo(io, path);
+        break;
+    case 1:
+        code = vxtool::BackupVerify(io, path);
+        break;
+    case 2:
+        code = vxtool::BackupDump(io, path, data[0] & 0x80 ? "T" : "TOWARY",
+                                  data[0] & 0x40 ? std::optional<int>((data[0] >> 3) & 3) : std::nullopt,
+                                  (data[0] & 0x10) != 0);
+        break;
+    case 3:
+        code = vxtool::ExpCheck(io, path);
+        break;
+    default:
+        code = vxtool::SalesCheck(io, path);
+        break;
+    }
+    if (code != 0 && code != 1) __builtin_trap(); // a file is never wrong use
+    return 0;
+}

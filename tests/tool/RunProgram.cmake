@@ -1,0 +1,17 @@
+# Runs vxlumo-tool (under the emulator when one is given) and checks its exit code and output.
+# -DTOOL= -DEMULATOR= -DARGS=a;b -DINPUT=file -DCODE=n -DOUT=regex
+set(command ${TOOL} ${ARGS})
+if(EMULATOR)
+    set(command ${EMULATOR} ${command})
+endif()
+if(INPUT)
+    execute_process(COMMAND ${command} INPUT_FILE ${INPUT} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+else()
+    execute_process(COMMAND ${command} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+endif()
+if(NOT code STREQUAL CODE)
+    message(FATAL_ERROR "exit code ${code}, expected ${CODE}\n${out}\n${err}")
+endif()
+if(NOT "${out}${err}" MATCHES "${OUT}")
+    message(FATAL_ERROR "the output does not match ${OUT}:\n${out}\n${err}")
+endif()
