@@ -28,7 +28,8 @@ mkdir "$sdk"
 
 for f in bin/vxlumo.dll lib/libvxlumo.dll.a lib/cmake/vxlumo/vxlumoConfig.cmake \
     lib/cmake/vxlumo/vxlumoConfigVersion.cmake include/vxlumo/driver/SKXDLL.h \
-    include/vxlumo/exchange/KSExpBuf.h examples/CMakeLists.txt examples/example_driver.cpp; do
+    include/vxlumo/exchange/KSExpBuf.h examples/CMakeLists.txt examples/example_driver.cpp \
+    bin/vxlumo-tool.exe; do
     [[ -f "$sdk/$f" ]] || fail "the SDK lacks $f"
 done
 if [[ -f "$docs/html/index.html" ]]; then
