@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -677,6 +678,132 @@ TEST_F(BackupContentTest, BlockLargerThanTheHeaderSaysIsStillRead) {
     TMDataSet ds;
     EXPECT_EQ(Read(ds), 0);
     EXPECT_EQ(ds.Count(), 400);
+}
+
+// A damaged block size in the header never hides an intact block: whatever size it says, each
+// block reads on a fresh restore, and all of them read in order and in reverse.
+TEST_F(BackupTest, HeaderBlockSizeNeverHidesAnIntactBlock) {
+    // One block per data type, of about 1300, 3000, 5000 and 16000 bytes.
+    const int lengths[] = {1300, 3000, 5000, 16000};
+    std::vector<std::unique_ptr<TMDataSet>> sets;
+    std::vector<std::pair<std::string, TMCustomDataSet*>> blocks;
+    for (int k = 0; k < 4; ++k) {
+        sets.push_back(std::make_unique<TMDataSet>());
+        AddFields(*sets.back(), {{"A", mftString}});
+        sets.back()->Open();
+        sets.back()->Append();
+        sets.back()->FieldByName("A")->SetAsString(std::string(static_cast<std::size_t>(lengths[k]), 'x'));
+        blocks.emplace_back("T" + std::to_string(k), sets.back().get());
+    }
+    ASSERT_EQ(Write(blocks, 16384), 4);
+    const std::string good = Bytes();
+    std::vector<int> sizes;
+    {
+        TMBackup b;
+        int he = 0, de = 0;
+        Index(b, he, de);
+        ASSERT_EQ(b.GetBlockIndexSize(), 4);
+        for (int k = 0; k < 4; ++k) sizes.push_back(b.GetBlockIndexNodes(k)->DataSize);
+    }
+    std::vector<std::string> headerSizes{"0", "-5", "abc", "1024", "999999999"};
+    for (int size : sizes)
+        for (int near : {size / 2 - 1, size / 2, size / 2 + 1, size - 1, size, size + 1})
+            headerSizes.push_back(std::to_string(near));
+    const std::size_t line = good.find("Block size: 16384");
+    ASSERT_NE(line, std::string::npos);
+    for (const std::string& headerSize : headerSizes) {
+        SCOPED_TRACE("Block size: " + headerSize);
+        std::string damaged = good;
+        damaged.replace(line, 17, "Block size: " + headerSize);
+        Damage(damaged, "HeaderBlockSize" + headerSize);
+        for (int k = 0; k < 4; ++k) {
+            TMBackup b;
+            int he = 0, de = 0;
+            Index(b, he, de);
+            TMDataSet ds;
+            EXPECT_EQ(DataErrorCode([&] { b.ReadBlock("T" + std::to_string(k), 0, &ds, false, false); }), 0)
+                << "block " << k << " read first";
+            EXPECT_EQ(ds.Count(), 1);
+            if (ds.Count() == 1) {
+                EXPECT_EQ(ds.FieldByName("A")->AsString().size(), static_cast<std::size_t>(lengths[k]));
+            }
+        }
+        for (bool reverse : {false, true}) {
+            TMBackup b;
+            int he = 0, de = 0;
+            Index(b, he, de);
+            TMDataSet ds;
+            for (int n = 0; n < 4; ++n) {
+                const int k = reverse ? 3 - n : n;
+                EXPECT_EQ(DataErrorCode([&] { b.ReadBlock("T" + std::to_string(k), 0, &ds, false, false); }),
+                          0)
+                    << "block " << k << (reverse ? " in reverse" : " in order");
+            }
+            EXPECT_EQ(ds.Count(), 4);
+        }
+    }
+}
+
+// Each number of a block line goes into its own member when it reads, whatever became of the
+// rest of the line; the line is a header error all the same.
+TEST_F(BackupTest, BlockLineNumbersAreReadOneByOne) {
+    TMDataSet src;
+    FillAllKinds(src, 40);
+    ASSERT_EQ(Write({{"Towary", &src}, {"Inne", &src}}, 16384), 2);
+    const std::string good = Bytes();
+    const std::size_t marker = Marker(good, 0);
+    const std::size_t lineEnd = good.find("\r\n", marker);
+    TMBackupIndexNode intact;
+    {
+        TMBackup b;
+        int he = 0, de = 0;
+        Index(b, he, de);
+        intact = *b.GetBlockIndexNodes(0);
+        ASSERT_FALSE(intact.HeaderError);
+    }
+    struct Case {
+        std::string name;
+        std::string line;                     // the damaged line, marker to line end
+        bool blockNo, dataSize, dataChecksum; // which of the three still read
+    };
+    const std::string line = good.substr(marker, lineEnd - marker);
+    std::vector<Case> cases;
+    // An unreadable character at each position after the marker: block number at 1-8, data size
+    // at 9-16, data checksum at 17-18; the data type and the line checksum follow.
+    for (std::size_t at = 1; at < line.size(); ++at) {
+        std::string damaged = line;
+        damaged[at] = 'G';
+        cases.push_back(
+            {"G at " + std::to_string(at), damaged, at > 8, at < 9 || at > 16, at < 17 || at > 18});
+    }
+    cases.push_back({"CutAfterSize", line.substr(0, 17), true, true, false});
+    cases.push_back({"CutAfterDataChecksum", line.substr(0, 19), true, true, true});
+    cases.push_back({"CutInsideSize", line.substr(0, 12), true, false, false});
+    cases.push_back({"CutAfterMarker", line.substr(0, 1), false, false, false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string damaged = good;
+        damaged.replace(marker, line.size(), c.line);
+        Damage(damaged, "BlockLine" + c.name);
+        TMBackup b;
+        int he = 0, de = 0;
+        Index(b, he, de);
+        ASSERT_EQ(b.GetBlockIndexSize(), 2);
+        const TMBackupIndexNode& node = *b.GetBlockIndexNodes(0);
+        EXPECT_TRUE(node.HeaderError);
+        EXPECT_EQ(node.BlockNo, c.blockNo ? intact.BlockNo : -1);
+        EXPECT_EQ(node.DataChecksum, c.dataChecksum ? intact.DataChecksum : 0);
+        // A size that reads points at the next block, so the data is whole.
+        EXPECT_EQ(node.DataError, !c.dataSize);
+        EXPECT_EQ(node.DataSize, intact.DataSize);
+        EXPECT_FALSE(b.GetBlockIndexNodes(1)->HeaderError);
+        // With only its line checksum damaged, the block reads when header errors are accepted.
+        if (c.line.size() == line.size() && c.line.find('G') + 2 >= line.size()) {
+            TMDataSet ds;
+            EXPECT_EQ(DataErrorCode([&] { b.ReadBlock("Towary", 0, &ds, true, true); }), 0);
+            EXPECT_EQ(ds.Count(), 40);
+        }
+    }
 }
 
 } // namespace
