@@ -235,6 +235,32 @@ template <typename T> T NearestSlow(const Significand& s) {
     return RoundToNearest<T>(q, k, more);
 }
 
+// The exact path for up to 38 digits and a power of ten up to 10^±27 (5^27 < 2^63), in 128-bit
+// integers: the digits times 5^e, or divided by 5^f to at least 68 bits with the remainder as
+// `more`. Answers false where the numbers do not fit.
+template <typename T> bool NearestMedium(const Significand& s, T& result) {
+    const std::size_t size = s.Size();
+    if (size > 38 || s.exponent < -27 || s.exponent > 27) return false;
+    Wide n = 0;
+    for (std::size_t i = 0; i < size; ++i) n = n * 10 + static_cast<unsigned>(s.At(i) - '0');
+    std::uint64_t power = 1;
+    for (std::int64_t i = 0; i < (s.exponent < 0 ? -s.exponent : s.exponent); ++i) power *= 5;
+    if (s.exponent >= 0) {
+        if (n > ~Wide(0) / power) return false;
+        result = RoundToNearest<T>(n * power, s.exponent, s.more);
+        return true;
+    }
+    Wide q = n / power, rest = n % power;
+    std::int64_t k = 0;
+    while (BitLength(q) < 68) {
+        q = (q << 60) | ((rest << 60) / power);
+        rest = (rest << 60) % power;
+        k += 60;
+    }
+    result = RoundToNearest<T>(q, -k + s.exponent, s.more || rest != 0);
+    return true;
+}
+
 template <typename T> T Nearest(const Significand& s) {
     const std::size_t size = s.Size();
     if (size == 0) return 0;
@@ -242,6 +268,8 @@ template <typename T> T Nearest(const Significand& s) {
     const std::int64_t magnitude = static_cast<std::int64_t>(size) + s.exponent; // value < 10^magnitude
     if (magnitude - 1 > std::numeric_limits<T>::max_exponent10) return std::numeric_limits<T>::infinity();
     if (magnitude < std::numeric_limits<T>::min_exponent10 - std::numeric_limits<T>::digits10 - 3) return 0;
+    T result = 0;
+    if (NearestMedium(s, result)) return result;
     return NearestSlow<T>(s);
 }
 
