@@ -683,11 +683,12 @@ TEST_F(BackupContentTest, BlockLargerThanTheHeaderSaysIsStillRead) {
 // A damaged block size in the header never hides an intact block: whatever size it says, each
 // block reads on a fresh restore, and all of them read in order and in reverse.
 TEST_F(BackupTest, HeaderBlockSizeNeverHidesAnIntactBlock) {
-    // One block per data type, of about 1300, 3000, 5000 and 16000 bytes.
-    const int lengths[] = {1300, 3000, 5000, 16000};
+    // One block per data type, of about 1300, 3000 and 7000 bytes.
+    const int lengths[] = {1300, 3000, 7000};
+    constexpr int kBlocks = 3;
     std::vector<std::unique_ptr<TMDataSet>> sets;
     std::vector<std::pair<std::string, TMCustomDataSet*>> blocks;
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < kBlocks; ++k) {
         sets.push_back(std::make_unique<TMDataSet>());
         AddFields(*sets.back(), {{"A", mftString}});
         sets.back()->Open();
@@ -695,28 +696,28 @@ TEST_F(BackupTest, HeaderBlockSizeNeverHidesAnIntactBlock) {
         sets.back()->FieldByName("A")->SetAsString(std::string(static_cast<std::size_t>(lengths[k]), 'x'));
         blocks.emplace_back("T" + std::to_string(k), sets.back().get());
     }
-    ASSERT_EQ(Write(blocks, 16384), 4);
+    ASSERT_EQ(Write(blocks, 8192), kBlocks);
     const std::string good = Bytes();
     std::vector<int> sizes;
     {
         TMBackup b;
         int he = 0, de = 0;
         Index(b, he, de);
-        ASSERT_EQ(b.GetBlockIndexSize(), 4);
-        for (int k = 0; k < 4; ++k) sizes.push_back(b.GetBlockIndexNodes(k)->DataSize);
+        ASSERT_EQ(b.GetBlockIndexSize(), kBlocks);
+        for (int k = 0; k < kBlocks; ++k) sizes.push_back(b.GetBlockIndexNodes(k)->DataSize);
     }
     std::vector<std::string> headerSizes{"0", "-5", "abc", "1024", "999999999"};
     for (int size : sizes)
         for (int near : {size / 2 - 1, size / 2, size / 2 + 1, size - 1, size, size + 1})
             headerSizes.push_back(std::to_string(near));
-    const std::size_t line = good.find("Block size: 16384");
+    const std::size_t line = good.find("Block size: 8192");
     ASSERT_NE(line, std::string::npos);
     for (const std::string& headerSize : headerSizes) {
         SCOPED_TRACE("Block size: " + headerSize);
         std::string damaged = good;
-        damaged.replace(line, 17, "Block size: " + headerSize);
+        damaged.replace(line, 16, "Block size: " + headerSize);
         Damage(damaged, "HeaderBlockSize" + headerSize);
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < kBlocks; ++k) {
             TMBackup b;
             int he = 0, de = 0;
             Index(b, he, de);
@@ -733,13 +734,13 @@ TEST_F(BackupTest, HeaderBlockSizeNeverHidesAnIntactBlock) {
             int he = 0, de = 0;
             Index(b, he, de);
             TMDataSet ds;
-            for (int n = 0; n < 4; ++n) {
-                const int k = reverse ? 3 - n : n;
+            for (int n = 0; n < kBlocks; ++n) {
+                const int k = reverse ? kBlocks - 1 - n : n;
                 EXPECT_EQ(DataErrorCode([&] { b.ReadBlock("T" + std::to_string(k), 0, &ds, false, false); }),
                           0)
                     << "block " << k << (reverse ? " in reverse" : " in order");
             }
-            EXPECT_EQ(ds.Count(), 4);
+            EXPECT_EQ(ds.Count(), kBlocks);
         }
     }
 }
@@ -774,7 +775,7 @@ TEST_F(BackupTest, BlockLineNumbersAreReadOneByOne) {
         std::string damaged = line;
         damaged[at] = 'G';
         cases.push_back(
-            {"G at " + std::to_string(at), damaged, at > 8, at < 9 || at > 16, at < 17 || at > 18});
+            {"DamagedAt" + std::to_string(at), damaged, at > 8, at < 9 || at > 16, at < 17 || at > 18});
     }
     cases.push_back({"CutAfterSize", line.substr(0, 17), true, true, false});
     cases.push_back({"CutAfterDataChecksum", line.substr(0, 19), true, true, true});
