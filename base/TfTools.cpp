@@ -4,8 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "base/ExactDecimal.h"
 #include "base/Exception.h"
 #include "base/TextBasics.h"
 #include "platform/Cp1250.h"
@@ -47,6 +50,10 @@ bool ReadNumber(const std::string& text, char separator, double& result) {
     return ec == std::errc() && end == plain.data() + plain.size() && std::isfinite(result);
 }
 
+// Leniently: blanks, tabs, "+" and one "-" before the number; digits with the first of ",", "."
+// or the system separator as the decimal point; reading stops at anything else. The digits read
+// give the nearest value of the type, so that a number written with enough digits comes back
+// exactly.
 template <typename T> T DBFieldValue(const std::string& text) {
     const char systemSeparator = platform::Locale().DecimalSeparator;
     std::size_t i = 0;
@@ -60,23 +67,23 @@ template <typename T> T DBFieldValue(const std::string& text) {
             break;
         ++i;
     }
-    T value = 0, scale = 1;
-    bool fraction = false;
+    const std::size_t start = i;
+    std::size_t point = std::string_view::npos;
     for (; i < n; ++i) {
         const char c = text[i];
-        if (IsDigit(c)) {
-            if (fraction) {
-                scale *= 10;
-                value += static_cast<T>(c - '0') / scale;
-            } else {
-                value = value * 10 + static_cast<T>(c - '0');
-            }
-        } else if ((c == ',' || c == '.' || c == systemSeparator) && !fraction) {
-            fraction = true;
-        } else {
-            break;
+        if (IsDigit(c)) continue;
+        if ((c == ',' || c == '.' || c == systemSeparator) && point == std::string_view::npos) {
+            point = i - start;
+            continue;
         }
+        break;
     }
+    const std::string_view digits(text.data() + start, i - start);
+    T value;
+    if constexpr (std::is_same_v<T, double>)
+        value = exact_decimal::NearestDouble(digits, point);
+    else
+        value = exact_decimal::NearestExtended(digits, point);
     if (value == 0) return 0;
     return negative ? -value : value;
 }

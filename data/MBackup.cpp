@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/ExactDecimal.h"
 #include "base/TdtTools.h"
 #include "base/TextBasics.h"
 #include "base/TfTools.h"
@@ -77,10 +78,35 @@ int ReadDecimal(const std::string& text) {
     return static_cast<int>(negative ? -v : v);
 }
 
-// A number as the decimal tools write it for a database with at most 12 decimals. Most values
-// are formatted here directly; where the last decimal could round either way the tools decide.
+// The shortest plain decimal text that reads back to the value.
+std::string Shortest(long double v, bool extended) {
+    std::string text;
+    if (extended)
+        exact_decimal::AppendShortest(text, v);
+    else
+        exact_decimal::AppendShortest(text, static_cast<double>(v));
+    return text;
+}
+
+// Whether a number text as written below (an optional "-", digits, an optional "." and decimals)
+// reads back to the value.
+bool ReadsBack(std::string_view text, long double v, bool extended) {
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) text.remove_prefix(1);
+    const std::size_t point = text.find('.');
+    const long double back = extended ? exact_decimal::NearestExtended(text, point)
+                                      : static_cast<long double>(exact_decimal::NearestDouble(text, point));
+    return (negative ? -back : back) == v;
+}
+
+// A number as the decimal tools write it for a database with at most 12 decimals, as long as that
+// text reads back to the value; otherwise the shortest text that does, so that every value comes
+// back bit for bit while files of ordinary values keep their bytes. Most values are formatted
+// here directly; where the last decimal could round either way the tools decide.
 std::string DBNumber(long double v, bool extended) {
     const long double scaled = v * 1e12L;
+    std::string text;
+    bool checked = false;
     if (scaled > -9e18L && scaled < 9e18L) {
         long double whole = std::floor(std::fabs(scaled));
         long double frac = std::fabs(scaled) - whole;
@@ -88,6 +114,16 @@ std::string DBNumber(long double v, bool extended) {
         long double slack = std::fabs(scaled) * 1e-18L + 1e-30L;
         if (std::fabs(frac - 0.5L) > slack) {
             unsigned long long units = static_cast<unsigned long long>(whole) + (frac > 0.5L ? 1 : 0);
+            // The text is units / 10^12, which reads back as one correctly rounded division of
+            // exact operands: for an extended always, for a double while units has 53 bits.
+            const long double magnitude = std::fabs(v);
+            if (extended) {
+                if (static_cast<long double>(units) / 1e12L != magnitude) return Shortest(v, extended);
+                checked = true;
+            } else if (units < (1ULL << 53)) {
+                if (static_cast<double>(units) / 1e12 != magnitude) return Shortest(v, extended);
+                checked = true;
+            }
             unsigned long long ip = units / 1000000000000ULL, fp = units % 1000000000000ULL;
             char buf[48];
             char* p = buf + sizeof buf;
@@ -108,10 +144,13 @@ std::string DBNumber(long double v, bool extended) {
                 ip /= 10;
             } while (ip);
             if (scaled < 0 && units != 0) *--p = '-';
-            return std::string(p, static_cast<std::size_t>(buf + sizeof buf - p));
+            text.assign(p, static_cast<std::size_t>(buf + sizeof buf - p));
         }
     }
-    return extended ? TxfTools(v).ToDBField(0, 12) : TfTools(static_cast<double>(v)).ToDBField(0, 12);
+    if (text.empty())
+        text = extended ? TxfTools(v).ToDBField(0, 12) : TfTools(static_cast<double>(v)).ToDBField(0, 12);
+    if (checked || !std::isfinite(v) || ReadsBack(text, v, extended)) return text;
+    return Shortest(v, extended);
 }
 
 // A record's integer: unreadable text gives 0.
@@ -730,17 +769,18 @@ void TMBackup::ParseBlockHeader(TMBackupIndexNode& node) {
     if (s.size() < 3) return;
     std::uint8_t x = XorOf(std::string_view(s).substr(0, s.size() - 2));
     std::string_view body = std::string_view(s).substr(1);
+    // Each number that reads goes into its member, whatever became of the others.
     std::uint32_t blockNo = 0, size = 0, dataSum = 0, lineSum = 0;
-    bool ok = ReadHex(body, 0, 8, blockNo) && ReadHex(body, 8, 8, size) && ReadHex(body, 16, 2, dataSum);
-    if (ok) {
-        node.BlockNo = static_cast<int>(blockNo);
-        node.DataSize = size > 0x7FFFFFFFu ? -1 : static_cast<int>(size);
-        node.DataChecksum = static_cast<std::uint8_t>(dataSum);
-    }
+    const bool blockNoRead = ReadHex(body, 0, 8, blockNo);
+    const bool sizeRead = ReadHex(body, 8, 8, size);
+    const bool dataSumRead = ReadHex(body, 16, 2, dataSum);
+    if (blockNoRead) node.BlockNo = static_cast<int>(blockNo);
+    if (sizeRead) node.DataSize = size > 0x7FFFFFFFu ? -1 : static_cast<int>(size);
+    if (dataSumRead) node.DataChecksum = static_cast<std::uint8_t>(dataSum);
     std::string_view rest = body.size() >= 18 ? body.substr(18) : std::string_view();
     if (rest.size() >= 2)
         node.DataType = TMBackup::ValidateDataType(std::string(rest.substr(0, rest.size() - 2)));
-    if (!ok || rest.size() < 2 || size > 0x7FFFFFFFu) return;
+    if (!blockNoRead || !sizeRead || !dataSumRead || rest.size() < 2 || size > 0x7FFFFFFFu) return;
     if (!ReadHex(rest, rest.size() - 2, 2, lineSum) || lineSum != x) return;
     node.HeaderError = false;
 }
@@ -821,13 +861,17 @@ bool TMBackup::ReadBlock(const std::string& dataType, int n, TMCustomDataSet* ds
 }
 
 bool TMBackup::FitBuffers(int storedSize) {
-    if (storedSize <= static_cast<int>(escaped_.size()) - 1) return true;
+    // The data unescapes to at most as many bytes as are stored, into the coded buffer (with a
+    // coding hook) or the block buffer: the buffer must hold it, whatever the header's block size
+    // said and whatever earlier blocks grew.
+    const std::vector<std::uint8_t>& target = OnCodeBlock ? coded_ : block_;
+    const std::size_t need = static_cast<std::size_t>(storedSize) + 1;
+    if (need <= escaped_.size() && need <= target.size()) return true;
     // Larger than the header's block size promised: still read when it can be a block at all.
     const int largest = 2 * std::max(codedSize_, kMaxBlockSize) + 2;
     if (storedSize > largest) return false;
-    block_.assign(static_cast<std::size_t>(std::max(blockSize_, storedSize)) + 1, 0);
-    coded_.assign(static_cast<std::size_t>(std::max(codedSize_, storedSize)) + 1, 0);
-    escaped_.assign(static_cast<std::size_t>(storedSize) + 1, 0);
+    for (std::vector<std::uint8_t>* b : {&escaped_, &coded_, &block_})
+        if (b->size() < need) b->assign(need, 0);
     return true;
 }
 

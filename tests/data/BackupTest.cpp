@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <limits>
+#include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "DataTestSupport.h"
@@ -674,12 +680,221 @@ TEST_F(BackupContentTest, BlockLargerThanTheHeaderSaysIsStillRead) {
     EXPECT_EQ(ds.Count(), 400);
 }
 
+// A damaged block size in the header never hides an intact block: whatever size it says, each
+// block reads on a fresh restore, and all of them read in order and in reverse.
+TEST_F(BackupTest, HeaderBlockSizeNeverHidesAnIntactBlock) {
+    // One block per data type, of about 1300, 3000 and 7000 bytes.
+    const int lengths[] = {1300, 3000, 7000};
+    constexpr int kBlocks = 3;
+    std::vector<std::unique_ptr<TMDataSet>> sets;
+    std::vector<std::pair<std::string, TMCustomDataSet*>> blocks;
+    for (int k = 0; k < kBlocks; ++k) {
+        sets.push_back(std::make_unique<TMDataSet>());
+        AddFields(*sets.back(), {{"A", mftString}});
+        sets.back()->Open();
+        sets.back()->Append();
+        sets.back()->FieldByName("A")->SetAsString(std::string(static_cast<std::size_t>(lengths[k]), 'x'));
+        blocks.emplace_back("T" + std::to_string(k), sets.back().get());
+    }
+    ASSERT_EQ(Write(blocks, 8192), kBlocks);
+    const std::string good = Bytes();
+    std::vector<int> sizes;
+    {
+        TMBackup b;
+        int he = 0, de = 0;
+        Index(b, he, de);
+        ASSERT_EQ(b.GetBlockIndexSize(), kBlocks);
+        for (int k = 0; k < kBlocks; ++k) sizes.push_back(b.GetBlockIndexNodes(k)->DataSize);
+    }
+    std::vector<std::string> headerSizes{"0", "-5", "abc", "1024", "999999999"};
+    for (int size : sizes)
+        for (int near : {size / 2 - 1, size / 2, size / 2 + 1, size - 1, size, size + 1})
+            headerSizes.push_back(std::to_string(near));
+    const std::size_t line = good.find("Block size: 8192");
+    ASSERT_NE(line, std::string::npos);
+    for (const std::string& headerSize : headerSizes) {
+        SCOPED_TRACE("Block size: " + headerSize);
+        std::string damaged = good;
+        damaged.replace(line, 16, "Block size: " + headerSize);
+        Damage(damaged, "HeaderBlockSize" + headerSize);
+        for (int k = 0; k < kBlocks; ++k) {
+            TMBackup b;
+            int he = 0, de = 0;
+            Index(b, he, de);
+            TMDataSet ds;
+            EXPECT_EQ(DataErrorCode([&] { b.ReadBlock("T" + std::to_string(k), 0, &ds, false, false); }), 0)
+                << "block " << k << " read first";
+            EXPECT_EQ(ds.Count(), 1);
+            if (ds.Count() == 1) {
+                EXPECT_EQ(ds.FieldByName("A")->AsString().size(), static_cast<std::size_t>(lengths[k]));
+            }
+        }
+        for (bool reverse : {false, true}) {
+            TMBackup b;
+            int he = 0, de = 0;
+            Index(b, he, de);
+            TMDataSet ds;
+            for (int n = 0; n < kBlocks; ++n) {
+                const int k = reverse ? kBlocks - 1 - n : n;
+                EXPECT_EQ(DataErrorCode([&] { b.ReadBlock("T" + std::to_string(k), 0, &ds, false, false); }),
+                          0)
+                    << "block " << k << (reverse ? " in reverse" : " in order");
+            }
+            EXPECT_EQ(ds.Count(), kBlocks);
+        }
+    }
+}
+
+// Each number of a block line goes into its own member when it reads, whatever became of the
+// rest of the line; the line is a header error all the same.
+TEST_F(BackupTest, BlockLineNumbersAreReadOneByOne) {
+    TMDataSet src;
+    FillAllKinds(src, 40);
+    ASSERT_EQ(Write({{"Towary", &src}, {"Inne", &src}}, 16384), 2);
+    const std::string good = Bytes();
+    const std::size_t marker = Marker(good, 0);
+    const std::size_t lineEnd = good.find("\r\n", marker);
+    TMBackupIndexNode intact;
+    {
+        TMBackup b;
+        int he = 0, de = 0;
+        Index(b, he, de);
+        intact = *b.GetBlockIndexNodes(0);
+        ASSERT_FALSE(intact.HeaderError);
+    }
+    struct Case {
+        std::string name;
+        std::string line;                     // the damaged line, marker to line end
+        bool blockNo, dataSize, dataChecksum; // which of the three still read
+    };
+    const std::string line = good.substr(marker, lineEnd - marker);
+    std::vector<Case> cases;
+    // An unreadable character at each position after the marker: block number at 1-8, data size
+    // at 9-16, data checksum at 17-18; the data type and the line checksum follow.
+    for (std::size_t at = 1; at < line.size(); ++at) {
+        std::string damaged = line;
+        damaged[at] = 'G';
+        cases.push_back(
+            {"DamagedAt" + std::to_string(at), damaged, at > 8, at < 9 || at > 16, at < 17 || at > 18});
+    }
+    cases.push_back({"CutAfterSize", line.substr(0, 17), true, true, false});
+    cases.push_back({"CutAfterDataChecksum", line.substr(0, 19), true, true, true});
+    cases.push_back({"CutInsideSize", line.substr(0, 12), true, false, false});
+    cases.push_back({"CutAfterMarker", line.substr(0, 1), false, false, false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string damaged = good;
+        damaged.replace(marker, line.size(), c.line);
+        Damage(damaged, "BlockLine" + c.name);
+        TMBackup b;
+        int he = 0, de = 0;
+        Index(b, he, de);
+        ASSERT_EQ(b.GetBlockIndexSize(), 2);
+        const TMBackupIndexNode& node = *b.GetBlockIndexNodes(0);
+        EXPECT_TRUE(node.HeaderError);
+        EXPECT_EQ(node.BlockNo, c.blockNo ? intact.BlockNo : -1);
+        EXPECT_EQ(node.DataChecksum, c.dataChecksum ? intact.DataChecksum : 0);
+        // A size that reads points at the next block, so the data is whole.
+        EXPECT_EQ(node.DataError, !c.dataSize);
+        EXPECT_EQ(node.DataSize, intact.DataSize);
+        EXPECT_FALSE(b.GetBlockIndexNodes(1)->HeaderError);
+        // With only its line checksum damaged, the block reads when header errors are accepted.
+        if (c.line.size() == line.size() && c.line.find('G') + 2 >= line.size()) {
+            TMDataSet ds;
+            EXPECT_EQ(DataErrorCode([&] { b.ReadBlock("Towary", 0, &ds, true, true); }), 0);
+            EXPECT_EQ(ds.Count(), 40);
+        }
+    }
+}
+
 } // namespace
 
 namespace {
 
-// Numbers are written as the decimal tools write them for a database, whichever way the block
-// writer formats them.
+// Significant digits of a number text: from the first non-zero digit to the last.
+int SignificantDigits(const std::string& text) {
+    std::string digits;
+    for (char c : text)
+        if (c >= '0' && c <= '9') digits += c;
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return 0;
+    return static_cast<int>(digits.find_last_not_of('0') - first + 1);
+}
+
+// The text with one unit added in its last decimal place ("0.19" gives "0.20", "-9.9" "-10.0").
+std::string NextUp(std::string text) {
+    std::size_t i = text.size();
+    while (i-- > 0) {
+        if (text[i] == '.' || text[i] == '-') continue;
+        if (text[i] != '9') {
+            ++text[i];
+            return text;
+        }
+        text[i] = '0';
+    }
+    const std::size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
+    return text.insert(at, "1");
+}
+
+// The nearest double to a plain decimal text, as the standard library reads it.
+double Parsed(const std::string& text) {
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
+template <typename T> T ReadBack(const std::string& text) {
+    if constexpr (std::is_same_v<T, double>)
+        return TfTools().FromDBField(text).Value();
+    else
+        return TxfTools().FromDBField(text).Value();
+}
+
+// A stored number: the database form with 12 decimals where that reads back to the value, else the
+// shortest plain text that does.
+template <typename T> void ExpectStoredForm(const std::string& written, T value) {
+    SCOPED_TRACE(written);
+    std::string database;
+    if constexpr (std::is_same_v<T, double>)
+        database = TfTools(value).ToDBField(0, 12);
+    else
+        database = TxfTools(value).ToDBField(0, 12);
+    if (ReadBack<T>(database) == value) {
+        EXPECT_EQ(written, database);
+        return;
+    }
+    EXPECT_EQ(ReadBack<T>(written), value);
+    EXPECT_EQ(written.find_first_not_of("-0123456789."), std::string::npos);
+    EXPECT_LE(SignificantDigits(written), (std::is_same_v<T, double> ? 17 : 21));
+    const std::size_t point = written.find('.');
+    if (point == std::string::npos) return;
+    // One decimal fewer, rounded either way, no longer reads back.
+    std::string shorter = written.substr(0, written.size() - 1);
+    if (shorter.back() == '.') shorter.pop_back();
+    EXPECT_NE(ReadBack<T>(shorter), value) << shorter;
+    EXPECT_NE(ReadBack<T>(NextUp(shorter)), value) << NextUp(shorter);
+}
+
+// The record lines of a one-block file, each split at its value separators.
+std::vector<std::vector<std::string>> RecordValues(const std::string& bytes) {
+    std::vector<std::vector<std::string>> records;
+    std::size_t at = bytes.find("\r\n", bytes.find('\x01')) + 2; // past the block line
+    at = bytes.find("\r\n", at) + 2;                             // past the definitions
+    while (at < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", at);
+        std::vector<std::string> values;
+        std::size_t from = at;
+        for (std::size_t sep; (sep = bytes.find('\x04', from)) < end; from = sep + 1)
+            values.push_back(bytes.substr(from, sep - from));
+        values.push_back(bytes.substr(from, end - from));
+        records.push_back(values);
+        at = end + 2;
+    }
+    return records;
+}
+
+// Numbers are written in the database form wherever that reads back exactly, so files of ordinary
+// values keep their bytes; the others in the shortest text that reads back.
 TEST_F(BackupTest, NumbersAreWrittenInTheDatabaseForm) {
     std::vector<double> values{0.1,
                                1.0 / 3,
@@ -707,16 +922,186 @@ TEST_F(BackupTest, NumbersAreWrittenInTheDatabaseForm) {
         src.FieldByName("X")->SetAsExtended(v / 3.0L);
     }
     Write({{"T", &src}}, 65536);
-    std::string bytes = Bytes();
-    std::size_t at = bytes.find("FF\x04XX\r\n");
-    ASSERT_NE(at, std::string::npos);
-    at += 7;
-    for (double v : values) {
-        std::string line =
-            TfTools(v).ToDBField(0, 12) + "\x04" + TxfTools(v / 3.0L).ToDBField(0, 12) + "\r\n";
-        ASSERT_EQ(bytes.compare(at, line.size(), line), 0) << v << " " << bytes.substr(at, line.size());
-        at += line.size();
+    const auto records = RecordValues(Bytes());
+    ASSERT_EQ(records.size(), values.size());
+    for (std::size_t r = 0; r < values.size(); ++r) {
+        ASSERT_EQ(records[r].size(), 2u);
+        ExpectStoredForm(records[r][0], values[r]);
+        ExpectStoredForm(records[r][1], values[r] / 3.0L);
     }
+}
+
+// Values of both kinds through a backup and back, compared bit for bit (0 and -0 compare equal:
+// zero is written without a sign).
+class BackupNumberTest : public BackupTest {
+protected:
+    void RoundTrip(const std::vector<double>& floats, const std::vector<long double>& extendeds) {
+        TMDataSet src;
+        AddFields(src, {{"F", mftFloat}, {"X", mftExtended}});
+        src.Open();
+        for (std::size_t i = 0; i < floats.size(); ++i) {
+            src.Append();
+            src.FieldByName("F")->SetAsFloat(floats[i]);
+            src.FieldByName("X")->SetAsExtended(extendeds[i]);
+        }
+        Write({{"T", &src}}, 1048576);
+        TMBackup b;
+        int he = 0, de = 0;
+        Index(b, he, de);
+        TMDataSet back;
+        ReadAll(b, "T", back);
+        ASSERT_EQ(back.Count(), static_cast<int>(floats.size()));
+        std::size_t i = 0;
+        for (back.First(); !back.Eof(); back.Next(), ++i) {
+            const double f = back.FieldByName("F")->AsFloat();
+            const long double x = back.FieldByName("X")->AsExtended();
+            EXPECT_TRUE(f == floats[i] && (f != 0 || !std::signbit(f)))
+                << std::hexfloat << floats[i] << " came back as " << f;
+            EXPECT_TRUE(x == extendeds[i] && (x != 0 || !std::signbit(x)))
+                << std::hexfloat << extendeds[i] << " came back as " << x;
+        }
+    }
+};
+
+TEST_F(BackupNumberTest, TableOfValuesComesBackBitForBit) {
+    using D = std::numeric_limits<double>;
+    using X = std::numeric_limits<long double>;
+    const std::vector<double> floats{12.34,
+                                     -0.01,
+                                     19.99,
+                                     1234567.89,
+                                     0.001,
+                                     2.5,
+                                     0.1,
+                                     1.0 / 3,
+                                     -3079.34163225386,
+                                     1e15 + 0.3,
+                                     9007199254740993.0,
+                                     D::max(),
+                                     -D::max(),
+                                     D::min(),
+                                     -D::min(),
+                                     D::denorm_min(),
+                                     D::min() / 3,
+                                     D::epsilon(),
+                                     0.0};
+    const std::vector<long double> extendeds{12.34L,
+                                             -0.01L,
+                                             19.99L,
+                                             1234567.89L,
+                                             0.001L,
+                                             2.5L,
+                                             0.1L,
+                                             1.0L / 3,
+                                             -3079.34163225386L,
+                                             1e15L + 0.3L,
+                                             18446744073709551617.0L,
+                                             X::max(),
+                                             -X::max(),
+                                             X::min(),
+                                             -X::min(),
+                                             X::denorm_min(),
+                                             X::min() / 3,
+                                             X::epsilon(),
+                                             0.0L};
+    RoundTrip(floats, extendeds);
+}
+
+// The seed comes from VX_TEST_SEED when set, so that a failure can be repeated.
+std::uint64_t TestSeed() {
+    if (const char* s = std::getenv("VX_TEST_SEED")) return std::strtoull(s, nullptr, 10);
+    return (static_cast<std::uint64_t>(std::random_device()()) << 32) ^ std::random_device()();
+}
+
+// Any finite value: random bits, so every magnitude from the subnormals up and both signs.
+double RandomDouble(std::mt19937_64& g) {
+    for (;;) {
+        const std::uint64_t bits = g();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v)) return v;
+    }
+}
+
+long double RandomExtended(std::mt19937_64& g) {
+    for (;;) {
+        std::uint64_t mantissa = g();
+        const std::uint16_t signAndExponent = static_cast<std::uint16_t>(g());
+        // The explicit integer bit is set exactly for normal values (exponent above 0).
+        if (signAndExponent & 0x7FFF)
+            mantissa |= 1ULL << 63;
+        else
+            mantissa &= ~(1ULL << 63);
+        unsigned char raw[sizeof(long double)] = {};
+        std::memcpy(raw, &mantissa, 8);
+        std::memcpy(raw + 8, &signAndExponent, 2);
+        long double v;
+        std::memcpy(&v, raw, sizeof v);
+        if (std::isfinite(v)) return v;
+    }
+}
+
+TEST_F(BackupNumberTest, RandomValuesOfEveryMagnitudeComeBackBitForBit) {
+    const std::uint64_t seed = TestSeed();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (VX_TEST_SEED repeats it)");
+    std::mt19937_64 g(seed);
+    std::vector<double> floats;
+    std::vector<long double> extendeds;
+    for (int i = 0; i < 1000; ++i) {
+        floats.push_back(RandomDouble(g));
+        extendeds.push_back(RandomExtended(g));
+    }
+    // Amounts and quantities as a shop keeps them: a few decimals, read from their text.
+    for (int i = 0; i < 1500; ++i) {
+        const std::int64_t units = static_cast<std::int64_t>(g() % 2000000000) - 1000000000;
+        const int decimals = static_cast<int>(g() % 4);
+        std::string text = std::to_string(units);
+        if (decimals > 0) {
+            const std::size_t digits = text.size() - (units < 0 ? 1 : 0);
+            if (digits <= static_cast<std::size_t>(decimals))
+                text.insert(text.size() - digits, std::string(decimals - digits + 1, '0'));
+            text.insert(text.size() - static_cast<std::size_t>(decimals), ".");
+        }
+        floats.push_back(Parsed(text));
+        extendeds.push_back(ReadBack<long double>(text));
+    }
+    RoundTrip(floats, extendeds);
+}
+
+// Prices written with two decimals read as the nearest double, keep their bytes, and come back as
+// they went in.
+TEST_F(BackupNumberTest, TwoDecimalPricesKeepTheirText) {
+    const std::uint64_t seed = TestSeed();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (VX_TEST_SEED repeats it)");
+    std::mt19937_64 g(seed);
+    std::vector<std::string> texts, extendedTexts;
+    std::vector<double> floats;
+    std::vector<long double> extendeds;
+    TMDataSet src;
+    AddFields(src, {{"F", mftFloat}, {"X", mftExtended}});
+    src.Open();
+    for (int i = 0; i < 3000; ++i) {
+        const unsigned cents = static_cast<unsigned>(g() % 10000000);
+        char text[32];
+        std::snprintf(text, sizeof text, "%u.%02u", cents / 100, cents % 100);
+        const double price = Parsed(text);
+        EXPECT_EQ(ReadBack<double>(text), price) << text;
+        floats.push_back(price);
+        extendeds.push_back(ReadBack<long double>(text));
+        texts.push_back(TfTools(price).ToDBField(0, 12));
+        extendedTexts.push_back(TxfTools(extendeds.back()).ToDBField(0, 12));
+        src.Append();
+        src.FieldByName("F")->SetAsFloat(floats.back());
+        src.FieldByName("X")->SetAsExtended(extendeds.back());
+    }
+    Write({{"T", &src}}, 1048576);
+    const auto records = RecordValues(Bytes());
+    ASSERT_EQ(records.size(), texts.size());
+    for (std::size_t r = 0; r < texts.size(); ++r) {
+        EXPECT_EQ(records[r][0], texts[r]);
+        EXPECT_EQ(records[r][1], extendedTexts[r]);
+    }
+    RoundTrip(floats, extendeds);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
+#include <string>
 
 #include "ToolsLocale.h"
 #include "base/Exception.h"
@@ -119,6 +121,75 @@ TEST(TfTools, FromDBFieldOfEndlessDigitsNeverFails) {
     const std::string digits(5000, '9');
     EXPECT_TRUE(std::isinf(TfTools().FromDBField(digits).Value()));
     EXPECT_DOUBLE_EQ(TfTools().FromDBField("0," + digits).Value(), 1.0);
+}
+
+// The digits read give the nearest value of each kind (ties to even), whatever their number.
+struct NearestCase {
+    const char* name;
+    std::string text;
+    double asDouble;
+    long double asExtended;
+};
+std::ostream& operator<<(std::ostream& os, const NearestCase& c) {
+    return os << c.name;
+}
+
+class TfToolsFromDBFieldNearest : public ::testing::TestWithParam<NearestCase> {
+protected:
+    platform::ScopedLocale locale_{PolishLocale()};
+};
+
+TEST_P(TfToolsFromDBFieldNearest, GivesTheNearestValue) {
+    const NearestCase& c = GetParam();
+    const double d = TfTools(7).FromDBField(c.text).Value();
+    const long double x = TxfTools(7).FromDBField(c.text).Value();
+    EXPECT_EQ(d, c.asDouble) << std::hexfloat << d << " expected " << c.asDouble;
+    EXPECT_EQ(x, c.asExtended) << std::hexfloat << x << " expected " << c.asExtended;
+}
+
+// A plain decimal text of 10^-zeros × digits ("0.000…digits").
+std::string Tiny(int zeros, const std::string& digits) {
+    return "0." + std::string(static_cast<std::size_t>(zeros), '0') + digits;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DatabaseText, TfToolsFromDBFieldNearest,
+    ::testing::Values(
+        NearestCase{"Price", "12.34", 12.34, 12.34L}, NearestCase{"PriceComma", "12,34", 12.34, 12.34L},
+        NearestCase{"Tenth", "0.1", 0.1, 0.1L}, NearestCase{"NegativeAmount", "-19.99", -19.99, -19.99L},
+        NearestCase{"FifteenDigits", "-3079.34163225386", -3079.34163225386, -3079.34163225386L},
+        NearestCase{"Quantity", "0.001", 0.001, 0.001L},
+        NearestCase{"TrailingZeros", "2.500000000000", 2.5, 2.5L},
+        NearestCase{"LeadingZeros", "000012.0", 12.0, 12.0L},
+        NearestCase{"Third", "0.333333333333333333333333", 1.0 / 3, 1.0L / 3},
+        NearestCase{"LargeWithFraction", "1000000000000000.3", 1e15 + 0.3, 1e15L + 0.3L},
+        // 2^53 + 1 and 2^64 + 1: halfway, to the even neighbour; anything after the digits tips it.
+        NearestCase{"DoubleTieToEven", "9007199254740993", 9007199254740992.0, 9007199254740993.0L},
+        NearestCase{"DoubleTieTipped", "9007199254740993.00000000000000000000001", 9007199254740994.0,
+                    9007199254740993.0L},
+        NearestCase{"ExtendedTieToEven", "18446744073709551617", 18446744073709551616.0,
+                    18446744073709551616.0L},
+        NearestCase{"ExtendedTieTipped", "18446744073709551617." + std::string(300, '0') + "1",
+                    18446744073709551616.0, 18446744073709551618.0L},
+        NearestCase{"DoubleMax", "179769313486231570" + std::string(291, '0'),
+                    std::numeric_limits<double>::max(), 1.7976931348623157e308L},
+        NearestCase{"BeyondDouble", "1" + std::string(400, '0'), std::numeric_limits<double>::infinity(),
+                    1e400L},
+        NearestCase{"DoubleSmallestNormal", Tiny(307, "22250738585072014"),
+                    std::numeric_limits<double>::min(), 2.2250738585072014e-308L},
+        NearestCase{"DoubleSubnormal", Tiny(323, "49406564584124654"),
+                    std::numeric_limits<double>::denorm_min(), 4.9406564584124654e-324L},
+        NearestCase{"ExtendedSmallestNormal", Tiny(4931, "3362103143112093506263"), 0.0,
+                    std::numeric_limits<long double>::min()},
+        NearestCase{"ExtendedSubnormal", Tiny(4950, "3645199531882474602528"), 0.0,
+                    std::numeric_limits<long double>::denorm_min()},
+        NearestCase{"BelowEverything", Tiny(5000, "1"), 0.0, 0.0L},
+        NearestCase{"NegativeZero", "-0.000", 0.0, 0.0L}),
+    [](const ::testing::TestParamInfo<NearestCase>& info) { return std::string(info.param.name); });
+
+TEST(TfTools, FromDBFieldOfZeroHasNoSign) {
+    EXPECT_FALSE(std::signbit(TfTools().FromDBField("-0.000").Value()));
+    EXPECT_FALSE(std::signbit(TxfTools().FromDBField("-" + Tiny(5000, "1")).Value()));
 }
 
 struct OutputCase {

@@ -1,0 +1,23 @@
+#pragma once
+// Exact conversions between decimal digits and binary floating point: a run of digits read as the
+// nearest double or extended value, and a value written as the shortest plain decimal text (no
+// exponent) that reads back to it. Stored numbers go through these, so that every value comes
+// back bit for bit.
+#include <string>
+#include <string_view>
+
+namespace exact_decimal {
+
+// The nearest value (ties to even) to the non-negative number written as `digits`: only '0'..'9',
+// except at `point` (std::string_view::npos for none), where any one character stands for the
+// decimal point. Too large gives infinity, too small 0; no digits at all give 0.
+double NearestDouble(std::string_view digits, std::size_t point);
+long double NearestExtended(std::string_view digits, std::size_t point);
+
+// Appends the shortest text of digits, with "." and a leading "-" where needed, that the readers
+// above bring back to the (finite) value: at most 17 significant digits for a double, 21 for an
+// extended.
+void AppendShortest(std::string& out, double value);
+void AppendShortest(std::string& out, long double value);
+
+} // namespace exact_decimal
