@@ -64,6 +64,11 @@ std::vector<std::string> Fields(const std::string& line) {
     }
 }
 
+// Field i of a split line, or a mark that it is missing.
+std::string At(const std::vector<std::string>& fields, std::size_t i) {
+    return i < fields.size() ? fields[i] : "<no field " + std::to_string(i) + ">";
+}
+
 // How many fields a line of each tag has (payments: without and with the extension).
 std::vector<std::size_t> ExpectedFields(const std::string& tag) {
     static const std::map<std::string, std::vector<std::size_t>> counts = {
@@ -308,21 +313,22 @@ TEST(TextsInLines, RandomTextsComeBackFromTheirFields) {
         ASSERT_EQ(byTag["KASPAR"].size(), static_cast<std::size_t>(rows));
         ASSERT_EQ(byTag["WALUTA"].size(), static_cast<std::size_t>(rows));
         for (std::size_t k = 0; k < static_cast<std::size_t>(rows); ++k) {
-            EXPECT_EQ(byTag["PLU"][k][kinds[k] == eiPlu ? 1 : 2], Field(codes[k]));
-            EXPECT_EQ(byTag["KASPAR"][k][1], ParameterPart(names[k]));
-            EXPECT_EQ(byTag["KASPAR"][k][2], ParameterPart(values[k]));
-            EXPECT_EQ(byTag["WALUTA"][k][1], Field(currencies[k]));
-            EXPECT_EQ(byTag["WALUTA"][k][2], std::to_string(k));
+            EXPECT_EQ(At(byTag["PLU"][k], kinds[k] == eiPlu ? 1 : 2), Field(codes[k]));
+            EXPECT_EQ(At(byTag["KASPAR"][k], 1), ParameterPart(names[k]));
+            EXPECT_EQ(At(byTag["KASPAR"][k], 2), ParameterPart(values[k]));
+            EXPECT_EQ(At(byTag["WALUTA"][k], 1), Field(currencies[k]));
+            EXPECT_EQ(At(byTag["WALUTA"][k], 2), std::to_string(k));
         }
         ASSERT_EQ(byTag["TRN"].size(), heads.size());
         ASSERT_EQ(byTag["ZAW"].size(), barcodes.size());
         ASSERT_EQ(byTag["PMT"].size(), payTexts.size() / 2);
         for (std::size_t k = 0; k < heads.size(); ++k) {
-            EXPECT_EQ(byTag["TRN"][k][7], Field(heads[k]));
-            EXPECT_EQ(byTag["PMT"][k][9], Field(payTexts[2 * k]));
-            EXPECT_EQ(byTag["PMT"][k][12], Field(payTexts[2 * k + 1]));
+            EXPECT_EQ(At(byTag["TRN"][k], 7), Field(heads[k]));
+            EXPECT_EQ(At(byTag["PMT"][k], 9), Field(payTexts[2 * k]));
+            EXPECT_EQ(At(byTag["PMT"][k], 12), Field(payTexts[2 * k + 1]));
         }
-        for (std::size_t k = 0; k < barcodes.size(); ++k) EXPECT_EQ(byTag["ZAW"][k][2], Field(barcodes[k]));
+        for (std::size_t k = 0; k < barcodes.size(); ++k)
+            EXPECT_EQ(At(byTag["ZAW"][k], 2), Field(barcodes[k]));
 
         const std::string parFile = dir.Read("par.txt");
         ExpectWholeLines(parFile);
@@ -334,11 +340,11 @@ TEST(TextsInLines, RandomTextsComeBackFromTheirFields) {
         ASSERT_EQ(resultLines.size(), static_cast<std::size_t>(rows));
         for (std::size_t k = 0; k < static_cast<std::size_t>(rows); ++k) {
             const std::vector<std::string> par = Fields(parLines[k]);
-            EXPECT_EQ(par[kinds[k] == eiPlu ? 1 : 2], Field(codes[k]));
-            EXPECT_EQ(par[6], Field(parTexts[k]));
-            EXPECT_EQ(par[8], std::to_string(k));
-            EXPECT_EQ(Fields(resultLines[k])[3], Field(codes[k]));
-            EXPECT_EQ(Fields(resultLines[k])[1], std::to_string(k + 1));
+            EXPECT_EQ(At(par, kinds[k] == eiPlu ? 1 : 2), Field(codes[k]));
+            EXPECT_EQ(At(par, 6), Field(parTexts[k]));
+            EXPECT_EQ(At(par, 8), std::to_string(k));
+            EXPECT_EQ(At(Fields(resultLines[k]), 3), Field(codes[k]));
+            EXPECT_EQ(At(Fields(resultLines[k]), 1), std::to_string(k + 1));
         }
     }
 }
