@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Collation.h"
 #include "base/Exception.h"
 #include "base/MFile.h"
 #include "base/StringList.h"
@@ -12,6 +13,7 @@
 #include "driver/LTools.h"
 #include "exchange/internal/Columns.h"
 #include "exchange/internal/Convert.h"
+#include "exchange/internal/LineText.h"
 #include "exchange/internal/LineWords.h"
 #include "exchange/internal/SafeFile.h"
 #include "platform/Cp1250.h"
@@ -35,10 +37,6 @@ std::string FolderOf(const std::string& path) {
 std::string WithoutLeadingZeros(const std::string& code) {
     std::size_t at = code.find_first_not_of('0');
     return at == std::string::npos ? std::string() : code.substr(at);
-}
-
-int Sign(int c) {
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
 std::string UnitWord(const std::string& entry, int word) {
@@ -248,7 +246,8 @@ void KSExpBuf::ZapiszWynikEksp(const std::string& path) {
                     if (orgStatus >= 0 && orgStatus < 4) {
                         out += "PLU;" + std::to_string(tf_[tPlu]->AsInteger()) + ";" +
                                std::to_string(tf_[tKoldod]->AsInteger()) + ";" +
-                               tf_[tOrgBarcode]->AsString() + ";" + StatusKeyword(orgStatus) + "\r\n";
+                               exchange_text::Field(tf_[tOrgBarcode]->AsString()) + ";" +
+                               StatusKeyword(orgStatus) + "\r\n";
                         ++written;
                     }
                 }
@@ -558,7 +557,7 @@ void KSExpBuf::WriteIndex() {
 int KSExpBuf::SortCompare(int a, int b) {
     const std::string& x = kody_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(a)])];
     const std::string& y = kody_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(b)])];
-    return Sign(x.compare(y));
+    return collation::Compare(x, y, false);
 }
 
 int KSExpBuf::ExChange(int a, int b) {
@@ -567,7 +566,8 @@ int KSExpBuf::ExChange(int a, int b) {
 }
 
 int KSExpBuf::FindCompare(int a) {
-    return Sign(searchKey.compare(kody_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(a)])]));
+    return collation::Compare(searchKey, kody_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(a)])],
+                              false);
 }
 
 int KSExpBuf::FindRec(const std::string& kod, int count) {

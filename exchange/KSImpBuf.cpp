@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Collation.h"
 #include "base/Exception.h"
 #include "base/MFile.h"
 #include "base/TdtTools.h"
@@ -10,6 +11,7 @@
 #include "driver/HostText.h"
 #include "exchange/internal/Columns.h"
 #include "exchange/internal/Convert.h"
+#include "exchange/internal/LineText.h"
 #include "exchange/internal/SafeFile.h"
 #include "platform/Cp1250.h"
 #include "platform/System.h"
@@ -25,10 +27,6 @@ enum TaxColumn : int { xTaxno, xNetto, xVat, xBrutto };
 
 std::string Time17(double t) {
     return TdtTools(t).ToString(TdtTools::fmtDateTimeCompressed);
-}
-
-int Sign(int c) {
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
 int HourOf(double t) {
@@ -203,8 +201,8 @@ int KSImpBuf::FindRec(const std::string& plu) {
 }
 
 int KSImpBuf::SortCompare(int a, int b) {
-    return Sign(kody_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(a)])].compare(
-        kody_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(b)])]));
+    return collation::Compare(kody_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(a)])],
+                              kody_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(b)])], false);
 }
 
 int KSImpBuf::ExChange(int a, int b) {
@@ -213,7 +211,8 @@ int KSImpBuf::ExChange(int a, int b) {
 }
 
 int KSImpBuf::FindCompare(int a) {
-    return Sign(searchKey.compare(kody_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(a)])]));
+    return collation::Compare(searchKey, kody_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(a)])],
+                              false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -362,16 +361,16 @@ void KSImpBuf::AddLiniaParEx(const std::string& ident, long double amount1, long
     std::string first, second;
     switch (Effective(kind)) {
     case eiPlu:
-        first = ident;
+        first = exchange_text::Field(ident);
         break;
     case eiBarcode:
-        second = ident;
+        second = exchange_text::Field(ident);
         break;
     default:
         throw Exception(std::string("KSExpBuf::AddLiniaParEx() - nieprawidłowy _ident"_pl));
     }
     liniaParText_ += "PAR;" + first + ";" + second + ";" + Amount0(amount1) + ";" + Amount0(amount2) + ";" +
-                     Amount0(amount3) + ";" + text + ";" + Time17(time) + ";" +
+                     Amount0(amount3) + ";" + exchange_text::Field(text) + ";" + Time17(time) + ";" +
                      (number1 >= 0 ? std::to_string(number1) : std::string()) + ";" +
                      (number2 >= 0 ? std::to_string(number2) : std::string()) + "\r\n";
 }
@@ -434,8 +433,10 @@ void KSImpBuf::SetCount(Counter c, int v, bool add) {
     kasCountSet_[k] = true;
 }
 
-void KSImpBuf::Kas_AddWaluta(const std::string& name, long double rate, long double stock,
+void KSImpBuf::Kas_AddWaluta(const std::string& givenName, long double rate, long double stock,
                              long double balance) {
+    // The block holds the name as its line shows it, and is found again by that name.
+    const std::string name = exchange_text::Field(givenName);
     auto block = [](std::size_t n, const std::string& nm, long double r, long double s, long double b) {
         return Format("KAS_WAL%zu_NAZWA;", n) + nm + "\r\n" + Format("KAS_WAL%zu_KURS;%.0Lf\r\n", n, r) +
                Format("KAS_WAL%zu_STAN;%.0Lf\r\n", n, s) + Format("KAS_WAL%zu_BILANS;%.0Lf\r\n", n, b);
@@ -479,7 +480,7 @@ void KSImpBuf::MakeStanKasyStr() {
                 std::string(key) + ";" + std::to_string(kasCounts_[static_cast<std::size_t>(c)]) + "\r\n";
     };
     if (kasNrKasjeraSet_) stanKasy_ += Format("KAS_NR_KASJERA;%d\r\n", kasNrKasjera_);
-    if (kasNazwiskoSet_) stanKasy_ += "KAS_NAZWISKO;" + kasNazwisko_ + "\r\n";
+    if (kasNazwiskoSet_) stanKasy_ += "KAS_NAZWISKO;" + exchange_text::Field(kasNazwisko_) + "\r\n";
     if (kasUprawnSet_) stanKasy_ += Format("KAS_UPRAWN;%d\r\n", kasUprawn_);
     if (kasZmstartSet_) stanKasy_ += "KAS_ZMSTART;" + Time17(kasZmstart_) + "\r\n";
     if (kasBiezSet_) stanKasy_ += "KAS_BIEZ;" + Time17(kasBiez_) + "\r\n";
@@ -522,10 +523,10 @@ void KSImpBuf::WriteToFile(TMFile& file, bool stripZeros) {
         std::string first, second;
         switch (Effective(static_cast<e_identifier>(pf_[sIdentifier]->AsInteger()))) {
         case eiPlu:
-            first = pf_[sPlu]->AsString();
+            first = exchange_text::Field(pf_[sPlu]->AsString());
             break;
         case eiBarcode:
-            second = pf_[sPlu]->AsString();
+            second = exchange_text::Field(pf_[sPlu]->AsString());
             if (stripZeros) second.erase(0, std::min(second.find_first_not_of('0'), second.size()));
             break;
         default:
@@ -541,18 +542,21 @@ void KSImpBuf::WriteToFile(TMFile& file, bool stripZeros) {
         }
     }
     out << "\r\n[OPERACJE]\r\n";
-    for (const auto& p : parameters_) {
-        std::string text = p.first + "=" + p.second;
-        std::replace(text.begin(), text.end(), '=', ';');
-        out << "KASPAR;" + text + "\r\n";
-    }
+    for (const auto& p : parameters_)
+        out << "KASPAR;" + exchange_text::ParameterPart(p.first) + ";" +
+                   exchange_text::ParameterPart(p.second) + "\r\n";
     out << "\r\n[RAPORT_GODZINOWY]\r\n";
     for (std::size_t h = 0; h < 24; ++h)
         if (hourTurnover_[h] != 0)
             out << Format("GODZ;%d;%.0Lf;%d;%d\r\n", static_cast<int>(h), hourTurnover_[h], hourReceipts_[h],
                           hourLines_[h]);
     out << "\r\n[RAPORT_WALUTOWY]\r\n";
-    for (const auto& w : wymiany_) out << "WALUTA;" + w.first + ";" + std::to_string(w.second) + "\r\n";
+    for (const auto& w : wymiany_) {
+        // The entry's name is the currency text, ";" and the integer: only the text is cleaned.
+        const std::size_t number = w.first.rfind(';');
+        out << "WALUTA;" + exchange_text::Field(std::string_view(w.first).substr(0, number)) +
+                   w.first.substr(number) + ";" + std::to_string(w.second) + "\r\n";
+    }
     out << "\r\n[FINANSOWE]\r\n";
     if (!FiskZPlu) {
         for (int row = 0; row < tax_->Count(); ++row) {

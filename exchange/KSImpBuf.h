@@ -129,6 +129,8 @@ public:
     const std::string& StanKasy() const { return stanKasy_; }
 
     // Writes the sales file (in place only when complete); consumes the receipts and other operations.
+    // A ";", CR, LF or NUL inside a text (a code, a parameter, a name) is written as a blank, so that
+    // every line keeps its fields; so is an "=" inside a parameter's name or value.
     void Save(const std::string& path, bool stripZeros);
     void WriteToFile(TMFile& file, bool stripZeros);
 

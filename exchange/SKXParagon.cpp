@@ -3,6 +3,7 @@
 #include "base/Exception.h"
 #include "base/MFile.h"
 #include "base/TdtTools.h"
+#include "exchange/internal/LineText.h"
 #include "platform/Cp1250.h"
 #include "platform/System.h"
 
@@ -23,8 +24,8 @@ void Put(TMFile& file, const std::string& text) {
 } // namespace
 
 std::string SKXPosition::ToString() const {
-    return "ZAW;" + Optional(plu) + ";" + barcode + ";" + std::to_string(quantity) + ";" +
-           std::to_string(value) + ";" + std::to_string(field1) + ";" + std::to_string(field2) + ";" +
+    return "ZAW;" + Optional(plu) + ";" + exchange_text::Field(barcode) + ";" + std::to_string(quantity) +
+           ";" + std::to_string(value) + ";" + std::to_string(field1) + ";" + std::to_string(field2) + ";" +
            Time17(time) + "\n";
 }
 
@@ -32,10 +33,10 @@ std::string SKXPayment::ToString() const {
     std::string s = "PMT;" + std::to_string(kind) + ";" + std::to_string(amount) + ";" +
                     std::to_string(multiplier) + ";" + std::to_string(field1) + ";" + std::to_string(field2) +
                     ";" + std::to_string(field3) + ";" + (last ? "1" : "0") + ";" + (flag ? "1" : "0") + ";" +
-                    text + ";" + Time17(time);
+                    exchange_text::Field(text) + ";" + Time17(time);
     if (extNumber != -1)
-        s += ";" + std::to_string(extNumber) + ";" + extText + ";" + std::to_string(extField1) + ";" +
-             std::to_string(extField2);
+        s += ";" + std::to_string(extNumber) + ";" + exchange_text::Field(extText) + ";" +
+             std::to_string(extField1) + ";" + std::to_string(extField2);
     return s + "\n";
 }
 
@@ -50,9 +51,9 @@ std::string SKXParagon::HeadText() const {
     std::string head = "\r\n[Paragon nr " + std::to_string(numer) + "]\r\n" + (ksk ? "KSK;" : "TRN;") +
                        std::to_string(headField1) + ";" + std::to_string(numer) + ";" +
                        std::to_string(CountPositions()) + ";" + std::to_string(CountPayments()) + ";" +
-                       Optional(headField2) + ";" + Optional(headField3) + ";" + headText + ";" +
-                       Optional(headField4) + ";" + Time17(time) + ";" + std::to_string(discount) + ";" +
-                       std::to_string(headField5);
+                       Optional(headField2) + ";" + Optional(headField3) + ";" +
+                       exchange_text::Field(headText) + ";" + Optional(headField4) + ";" + Time17(time) +
+                       ";" + std::to_string(discount) + ";" + std::to_string(headField5);
     // The head has room for 255 characters: a long header text is cut, the line end stays.
     constexpr std::size_t kHead = 255;
     if (head.size() + 2 > kHead) head.resize(kHead - 2);
@@ -79,10 +80,10 @@ std::string SKXOther::ToString() const {
     static const char* const kKeywords[] = {"OP_WPL;",  "OP_WYPL;",   "OP_STORNO;",
                                             "OP_ANUL;", "OP_OTW_ZW;", "OP_ZAMK_ZM;"};
     if (typOperacji > 5) throw Exception(std::string("SKXOther::ToString() - nieobsługiwany tyoOperacji"_pl));
-    return std::string(kKeywords[typOperacji]) + text1 + ";" + text2 + ";" +
-           std::to_string(positions.size()) + ";" + std::to_string(payments.size()) + ";" +
-           std::to_string(field1) + ";" + std::to_string(field2) + ";;0;" + Time17(time) + ";;" + text3 +
-           "\r\n";
+    return std::string(kKeywords[typOperacji]) + exchange_text::Field(text1) + ";" +
+           exchange_text::Field(text2) + ";" + std::to_string(positions.size()) + ";" +
+           std::to_string(payments.size()) + ";" + std::to_string(field1) + ";" + std::to_string(field2) +
+           ";;0;" + Time17(time) + ";;" + exchange_text::Field(text3) + "\r\n";
 }
 
 void SKXOther::WriteBlock(TMFile& file) const {

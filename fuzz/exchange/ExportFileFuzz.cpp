@@ -1,9 +1,12 @@
 // The export file through KSExpBuf::ReadFromFile, from a file written in the fuzzer's own temporary
 // folder, then the questions a driver asks of what was read. Only the library's errors may come out.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "base/Exception.h"
@@ -74,6 +77,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     buf.AddInPlu("000", "");
     buf.AddInPlu("0123", "x");
     buf.ComparePLUSets(size % 2 == 0);
-    ask([&] { buf.ZapiszWynikEksp((Folder() / "wynik.exp").string()); });
+    // Every goods row with a number reaches the result; whatever its texts hold, each gives one
+    // whole line of five fields.
+    buf.ResetTrOk(true);
+    int written = -1;
+    ask([&] {
+        buf.IloscWynik = 0;
+        buf.ZapiszWynikEksp((Folder() / "wynik.exp").string());
+        written = buf.IloscWynik;
+    });
+    if (written >= 0) {
+        std::ifstream in(Folder() / "wynik.exp", std::ios::binary);
+        const std::string result((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        int lines = 0;
+        std::size_t from = 0;
+        while (from < result.size()) {
+            const std::size_t end = result.find("\r\n", from);
+            if (end == std::string::npos) std::abort();
+            const std::string line = result.substr(from, end - from);
+            if (line.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) std::abort();
+            if (std::count(line.begin(), line.end(), ';') != 4) std::abort();
+            ++lines;
+            from = end + 2;
+        }
+        if (lines != written) std::abort();
+    }
     return 0;
 }

@@ -63,7 +63,7 @@ TEST(KSImpBuf, WritesTheSalesFileByteForByte) {
         "PLU;12;;2;700\r\n"
         "PLU;;59001;2;300\r\n"
         "\r\n[OPERACJE]\r\n"
-        "KASPAR;Zmiana;3;4\r\n"
+        "KASPAR;Zmiana;3 4\r\n" // an "=" inside a value is no separator
         "\r\n[RAPORT_GODZINOWY]\r\n"
         "GODZ;9;1000;2;5\r\n"
         "\r\n[RAPORT_WALUTOWY]\r\n"
