@@ -4,6 +4,7 @@
 
 #include "base/Exception.h"
 #include "base/MFile.h"
+#include "base/ReplacedFile.h"
 #include "base/StringList.h"
 #include "data/MDataSet.h"
 #include "driver/HostText.h"
@@ -13,7 +14,6 @@
 #include "exchange/internal/Columns.h"
 #include "exchange/internal/Convert.h"
 #include "exchange/internal/LineWords.h"
-#include "exchange/internal/SafeFile.h"
 #include "platform/Cp1250.h"
 #include "platform/System.h"
 
@@ -227,7 +227,7 @@ void KSExpBuf::ZapiszWynikEksp(const std::string& path) {
     const int count = CountTowary();
     if (action_) action_->StartStatus("Zapis wyniku eksportu:"_pl, sskPercent, count);
     try {
-        exchange_file::ReplaceFile(path, [&](TMFile& file) {
+        replaced_file::WriteReplacing(path, [&](TMFile& file) {
             std::string out;
             std::uint32_t lastReport = platform::TickCount();
             int written = 0;
