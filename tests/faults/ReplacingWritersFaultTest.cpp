@@ -242,6 +242,12 @@ TEST(ReplacingWritersUnderFaults, OldOrCompleteFileAndFailureReported) {
                             ReadIfThere(FolderOf(s, w.targets[i]), w.targets[i].name) != complete[i])
                             ok = false;
                     if (!ok) ++failures;
+                    // Every write, flush and rename is the writer's own: none may fail unnoticed.
+                    // An open or a close may also be of a file that is only read.
+                    if (call == FileCall::Write || call == FileCall::Flush || call == FileCall::Rename) {
+                        EXPECT_FALSE(ok)
+                            << "a failed " << fault_injection::CallName(call) << " reported as success";
+                    }
                     for (std::size_t i = 0; i < w.targets.size(); ++i) {
                         const Target& t = w.targets[i];
                         const std::string now = ReadIfThere(FolderOf(s, t), t.name);
