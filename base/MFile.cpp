@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Mfierror.h"
+#include "base/ReplacedFile.h"
 #include "base/StringList.h"
 #include "base/TextBasics.h"
 #include "platform/FileModes.h"
@@ -83,6 +84,12 @@ void TMCustomFile::SetActive(bool value) {
         platform::CloseFile(handle_);
         handle_ = platform::kInvalidFile;
     }
+}
+
+platform::FileHandle TMCustomFile::ReleaseHandle() {
+    platform::FileHandle h = handle_;
+    handle_ = platform::kInvalidFile;
+    return h;
 }
 
 std::uint64_t TMCustomFile::GetPointer() const {
@@ -186,32 +193,29 @@ inline bool IsLineEnd(char c) {
 void TMFile::WriteStringsToFile(const std::string& fileName, const TStringList& strings, int bufferSize) {
     std::vector<char> block;
     if (bufferSize >= 1) block.resize(static_cast<std::size_t>(std::clamp(bufferSize, kMinBlock, kMaxBlock)));
-    TMFile file(nullptr);
-    file.SetPath(fileName);
-    file.Open();
-    file.SetPointer(0);
-    file.SetEof();
-    std::size_t used = 0;
-    const std::size_t size = block.size();
-    for (int i = 0; i < strings.Count(); ++i) {
-        const std::string_view s = strings[i];
-        if (size > 0) {
-            if (used + s.size() + 2 > size) {
-                file.Write(block.data(), static_cast<std::int64_t>(used));
-                used = 0;
+    // Replaced rather than written in place: a failure midway keeps the old file whole.
+    replaced_file::WriteReplacing(fileName, [&](TMFile& file) {
+        std::size_t used = 0;
+        const std::size_t size = block.size();
+        for (int i = 0; i < strings.Count(); ++i) {
+            const std::string_view s = strings[i];
+            if (size > 0) {
+                if (used + s.size() + 2 > size) {
+                    file.Write(block.data(), static_cast<std::int64_t>(used));
+                    used = 0;
+                }
+                if (s.size() + 2 <= size) {
+                    std::memcpy(block.data() + used, s.data(), s.size());
+                    used += s.size();
+                    block[used++] = '\r';
+                    block[used++] = '\n';
+                    continue;
+                }
             }
-            if (s.size() + 2 <= size) {
-                std::memcpy(block.data() + used, s.data(), s.size());
-                used += s.size();
-                block[used++] = '\r';
-                block[used++] = '\n';
-                continue;
-            }
+            file.WriteLine(s, "\r\n");
         }
-        file.WriteLine(s, "\r\n");
-    }
-    file.Write(block.data(), static_cast<std::int64_t>(used));
-    file.Close();
+        file.Write(block.data(), static_cast<std::int64_t>(used));
+    });
 }
 
 void TMFile::ReadStringsFromFile(const std::string& fileName, TStringList& strings, int bufferSize) {

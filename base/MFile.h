@@ -36,6 +36,9 @@ public:
     void SetPointer(std::uint64_t position);
     // The file's length; 0 when closed.
     std::uint64_t GetSize() const;
+    // Hands the open handle to the caller, who flushes and closes it with its own checks; the
+    // file is closed afterwards. The invalid handle when closed.
+    platform::FileHandle ReleaseHandle();
 
 protected:
     // Code 101 when closed; 102 when writing is asked of a file open for reading only.

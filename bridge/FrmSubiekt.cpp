@@ -215,10 +215,21 @@ void TFrmSubiekt::ReadRequestFile(const std::string& path, GoodsFileWriter* good
 
 void TFrmSubiekt::ProcessRequest() {
     operation_.clear();
+    if (platform::FindFileIgnoringCase(folders_.Current, kRequestFile).empty()) {
+        // Without a request there is no operation to report on.
+        std::string settingsPath = platform::FindFileIgnoringCase(folders_.Current, kSettingsFile);
+        if (!settingsPath.empty()) ReadSettingsFile(ReadFile(settingsPath));
+        return;
+    }
+    ReportedOperation([&] { RunRequest(); });
+}
+
+void TFrmSubiekt::RunRequest() {
     std::string settingsPath = platform::FindFileIgnoringCase(folders_.Current, kSettingsFile);
     if (!settingsPath.empty()) ReadSettingsFile(ReadFile(settingsPath));
     std::string requestPath = platform::FindFileIgnoringCase(folders_.Current, kRequestFile);
-    if (requestPath.empty()) return;
+    if (requestPath.empty())
+        FileFailure("Nie można odczytać pliku "_pl, platform::JoinPath(folders_.Current, kRequestFile));
     // With the communication block known, the goods go to disk while the request is read.
     std::unique_ptr<GoodsFileWriter> goodsFile;
     if (goods_.HasHeader()) {
@@ -237,19 +248,42 @@ void TFrmSubiekt::ProcessRequest() {
         else
             WriteReport("C", "Brak Komunikacji");
         view_.Close();
-    } else if (operation_ == "USUWANIEWSZYSTKICHTOWARóW"_pl) {
+    } else if (operation_ == "USUWANIEWSZYSTKICHTOWARóW"_pl || send) {
+        // Subiekt reads the report as the outcome of this send: the previous run's report goes
+        // before anything of it can fail, so that an old "OK" never answers for it.
+        RemoveOldReport();
         // Without the communication block the sending program would get a file it cannot use.
         if (!goods_.HasHeader()) return ReportWithoutHeader();
-        WriteGoodsFile(goods_.DeleteDocument());
-        HandOver();
-        view_.Close();
-    } else if (send) {
-        if (!goods_.HasHeader()) return ReportWithoutHeader();
-        WriteGoodsFile(std::move(goods_.Text()), goodsFile.get());
+        if (send)
+            WriteGoodsFile(std::move(goods_.Text()), goodsFile.get());
+        else
+            WriteGoodsFile(goods_.DeleteDocument());
         HandOver();
         view_.Close();
     } else {
         view_.ShowSettingsPanel();
+    }
+}
+
+void TFrmSubiekt::RemoveOldReport() {
+    std::string report = platform::FindFileIgnoringCase(folders_.Current, kReportFile);
+    if (!report.empty() && !platform::DeleteFile(report)) FileFailure("Nie można usunąć pliku "_pl, report);
+}
+
+template <class F> void TFrmSubiekt::ReportedOperation(F&& work) {
+    try {
+        work();
+    } catch (const std::exception& failure) {
+        // The failure becomes the report; only when even that cannot be written does it reach the
+        // error dialog, with no report left behind.
+        bool reported = false;
+        try {
+            WriteReport("C", failure.what());
+            reported = true;
+        } catch (const std::exception&) {
+        }
+        if (!reported) throw;
+        view_.Close();
     }
 }
 
@@ -270,8 +304,6 @@ void TFrmSubiekt::WriteGoodsFile(std::string document, GoodsFileWriter* goodsFil
 }
 
 void TFrmSubiekt::HandOver() {
-    std::string report = platform::FindFileIgnoringCase(folders_.Current, kReportFile);
-    if (!report.empty()) platform::DeleteFile(report);
     for (const char* name : {kSendingLog, kSendingErrors}) {
         std::string path = platform::FindFileIgnoringCase(ProgramFolder(), name);
         if (!path.empty()) platform::DeleteFile(path); // a failed deletion is ignored

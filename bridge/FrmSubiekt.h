@@ -66,6 +66,10 @@ private:
     void RequestTag(std::string_view name, const XmlAttributes& attributes);
     void WriteGoodsFile(std::string document, GoodsFileWriter* goodsFile = nullptr);
     void ReportWithoutHeader();
+    // Runs the operation a request asks for; every failure ends in a "C" report.
+    template <class F> void ReportedOperation(F&& work);
+    void RunRequest();
+    void RemoveOldReport();
     std::string CurrentFile(const std::string& name) const;
     std::string ProgramFile(const std::string& name) const;
     class RequestScan;

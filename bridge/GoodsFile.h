@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FileReplacement.h"
 #include "platform/Files.h"
 
 namespace bridge {
@@ -22,15 +23,13 @@ public:
     bool Opened() const { return file_ != platform::kInvalidFile; }
     // Appends text; a failure is kept for Commit to report.
     void Write(std::string_view text);
-    // Appends the rest, closes the file and puts it in place of the target. False on any
-    // failure since opening, with the reason in platform::LastError(); the temporary file is gone.
+    // Appends the rest, flushes and closes the file and puts it in place of the target. False on
+    // any failure since opening, with the reason in platform::LastError(); the temporary file is
+    // gone.
     bool Commit(std::string_view rest);
 
 private:
-    void Discard();
-
-    std::string target_;
-    std::string temp_;
+    platform::FileReplacement replacement_;
     platform::FileHandle file_ = platform::kInvalidFile;
     std::uint32_t error_ = 0;
     bool failed_ = false;

@@ -2,6 +2,8 @@
 #include <cstdio>
 
 #include "base/Exception.h"
+#include "base/MFile.h"
+#include "base/ReplacedFile.h"
 #include "base/StringList.h"
 #include "driver/DriverFile.h"
 #include "driver/LTools.h"
@@ -11,9 +13,9 @@
 #include "platform/System.h"
 
 void TLTools::BufToFile(const std::string& text, const std::string& fileName) {
-    DriverFile f(fileName, DriverFile::Mode::Truncate);
-    f.Write(text);
-    f.Close();
+    // Other programs read these files (PCas.exe its scale.cfg): a failure keeps the old file whole.
+    replaced_file::WriteReplacing(
+        fileName, [&](TMFile& file) { file.Write(text.data(), static_cast<std::int64_t>(text.size())); });
 }
 
 void TLTools::BufToAppendFile(const std::string& text, const std::string& fileName) {
@@ -24,13 +26,22 @@ void TLTools::BufToAppendFile(const std::string& text, const std::string& fileNa
 
 void TLTools::BufToFileEx(const std::string& text, const std::string& fileName, const std::string& tempName,
                           bool append) {
-    if (append && platform::FileExists(fileName)) {
-        RenFile(fileName, tempName);
-        BufToAppendFile(text, tempName);
-    } else {
-        BufToFile(text, tempName);
+    // The old content is copied rather than moved to the temporary name, so that a failure
+    // anywhere keeps the file as it was and removes the temporary one.
+    try {
+        std::string content;
+        if (append && platform::FileExists(fileName)) {
+            DriverFile old(fileName, DriverFile::Mode::Read);
+            content = old.ReadAll();
+            old.Close();
+        }
+        content += text;
+        BufToFile(content, tempName);
+        RenFile(tempName, fileName);
+    } catch (...) {
+        platform::DeleteFile(tempName);
+        throw;
     }
-    RenFile(tempName, fileName);
 }
 
 void TLTools::RenFile(const std::string& oldName, const std::string& newName) {

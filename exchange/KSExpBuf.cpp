@@ -5,6 +5,7 @@
 #include "base/Collation.h"
 #include "base/Exception.h"
 #include "base/MFile.h"
+#include "base/ReplacedFile.h"
 #include "base/StringList.h"
 #include "data/MDataSet.h"
 #include "driver/HostText.h"
@@ -15,7 +16,6 @@
 #include "exchange/internal/Convert.h"
 #include "exchange/internal/LineText.h"
 #include "exchange/internal/LineWords.h"
-#include "exchange/internal/SafeFile.h"
 #include "platform/Cp1250.h"
 #include "platform/System.h"
 
@@ -234,7 +234,7 @@ void KSExpBuf::ZapiszWynikEksp(const std::string& path) {
     const int count = CountTowary();
     if (action_) action_->StartStatus("Zapis wyniku eksportu:"_pl, sskPercent, count);
     try {
-        exchange_file::ReplaceFile(path, [&](TMFile& file) {
+        replaced_file::WriteReplacing(path, [&](TMFile& file) {
             std::string out;
             std::uint32_t lastReport = platform::TickCount();
             int written = 0;

@@ -6,13 +6,13 @@
 #include "base/Collation.h"
 #include "base/Exception.h"
 #include "base/MFile.h"
+#include "base/ReplacedFile.h"
 #include "base/TdtTools.h"
 #include "data/MDataSet.h"
 #include "driver/HostText.h"
 #include "exchange/internal/Columns.h"
 #include "exchange/internal/Convert.h"
 #include "exchange/internal/LineText.h"
-#include "exchange/internal/SafeFile.h"
 #include "platform/Cp1250.h"
 #include "platform/System.h"
 
@@ -376,7 +376,7 @@ void KSImpBuf::AddLiniaParEx(const std::string& ident, long double amount1, long
 }
 
 void KSImpBuf::SaveOneParag(const std::string& path) {
-    exchange_file::ReplaceFile(path, [&](TMFile& file) {
+    replaced_file::WriteReplacing(path, [&](TMFile& file) {
         file.Write(liniaParText_.data(), static_cast<std::int64_t>(liniaParText_.size()));
     });
 }
@@ -507,7 +507,7 @@ void KSImpBuf::AddLinieStanuKasy(const std::string& line) {
 // The sales file.
 
 void KSImpBuf::Save(const std::string& path, bool stripZeros) {
-    exchange_file::ReplaceFile(path, [&](TMFile& file) { WriteToFile(file, stripZeros); });
+    replaced_file::WriteReplacing(path, [&](TMFile& file) { WriteToFile(file, stripZeros); });
 }
 
 void KSImpBuf::WriteToFile(TMFile& file, bool stripZeros) {

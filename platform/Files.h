@@ -43,6 +43,10 @@ VXLUMO_API bool DirectoryExists(const std::string& path);
 VXLUMO_API bool DeleteFile(const std::string& path);
 // Replaces an existing target when replaceExisting is set; fails on one otherwise.
 VXLUMO_API bool RenameFile(const std::string& from, const std::string& to, bool replaceExisting);
+// Renames a finished file over the target in one step, and returns only when the rename has
+// reached the disk (Windows: write-through; POSIX: the folder is flushed after the rename). Both
+// names must be in one folder.
+VXLUMO_API bool ReplaceFileDurably(const std::string& from, const std::string& to);
 VXLUMO_API bool CopyFile(const std::string& from, const std::string& to, bool failIfExists);
 VXLUMO_API bool CreateDirectory(const std::string& path);
 VXLUMO_API bool RemoveDirectory(const std::string& path);
@@ -50,8 +54,8 @@ VXLUMO_API bool RemoveDirectory(const std::string& path);
 // Reads or writes a whole file in one go (a small convenience over the calls above).
 VXLUMO_API bool ReadWholeFile(const std::string& path, std::string& contents);
 VXLUMO_API bool WriteWholeFile(const std::string& path, const std::string& contents);
-// Writes under a temporary name beside the target and renames it over the target, so that an
-// interrupted write never leaves a cut file in place of the old one.
+// Replaces the file through a FileReplacement (FileReplacement.h): the target holds either its old
+// content or the complete new one, and false means the old one.
 VXLUMO_API bool WriteFileReplacing(const std::string& path, const std::string& contents);
 
 // The folder separator of the platform, and the path joined with one between (not doubled).

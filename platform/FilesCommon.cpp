@@ -1,6 +1,5 @@
 // The parts of the file interface that need no system call of their own.
-#include <atomic>
-
+#include "platform/FileReplacement.h"
 #include "platform/Files.h"
 #include "platform/System.h"
 
@@ -54,21 +53,17 @@ bool WriteWholeFile(const std::string& path, const std::string& contents) {
 }
 
 bool WriteFileReplacing(const std::string& path, const std::string& contents) {
-    static std::atomic<unsigned> counter{0};
-    std::string temp = path + ".tmp" + std::to_string(CurrentThreadId()) + "_" + std::to_string(counter++);
-    if (!WriteWholeFile(temp, contents)) {
-        std::uint32_t err = LastError();
-        DeleteFile(temp);
-        SetLastError(err);
+    FileReplacement replacement(path);
+    FileHandle f = OpenFile(replacement.TemporaryPath(), FileAccess::Write, FileDisposition::CreateAlways,
+                            FileShare{true, false, false});
+    if (f == kInvalidFile) return false;
+    std::size_t written = 0;
+    if (!contents.empty() &&
+        (!WriteFile(f, contents.data(), contents.size(), written) || written != contents.size())) {
+        replacement.Discard(f);
         return false;
     }
-    if (!RenameFile(temp, path, true)) {
-        std::uint32_t err = LastError();
-        DeleteFile(temp);
-        SetLastError(err);
-        return false;
-    }
-    return true;
+    return replacement.Commit(f);
 }
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/Cp1250.h"
+#include "platform/FileFaults.h"
 
 namespace platform {
 namespace {
@@ -25,6 +26,7 @@ int ToFd(FileHandle f) {
 
 FileHandle OpenFile(const std::string& path, FileAccess access, FileDisposition disposition,
                     FileShare share) {
+    if (FileCallFails(FileCall::Open)) return kInvalidFile;
     int flags = O_CLOEXEC;
     switch (access) {
     case FileAccess::Read:
@@ -82,6 +84,7 @@ bool ReadFile(FileHandle file, void* buffer, std::size_t size, std::size_t& read
 
 bool WriteFile(FileHandle file, const void* buffer, std::size_t size, std::size_t& written) {
     written = 0;
+    if (FileCallFails(FileCall::Write)) return false;
     const char* p = static_cast<const char*>(buffer);
     while (written < size) {
         ssize_t n = ::write(ToFd(file), p + written, size - written);
@@ -112,6 +115,7 @@ bool FileSize(FileHandle file, std::int64_t& size) {
 }
 
 bool FlushFile(FileHandle file) {
+    if (FileCallFails(FileCall::Flush)) return false;
     return ::fsync(ToFd(file)) == 0 || errno == EINVAL;
 }
 
@@ -122,6 +126,13 @@ bool SetEndOfFile(FileHandle file) {
 }
 
 bool CloseFile(FileHandle file) {
+    // An injected failure still closes: the handle is gone either way, as after a real one.
+    if (FileCallFails(FileCall::Close)) {
+        int err = errno;
+        ::close(ToFd(file));
+        errno = err;
+        return false;
+    }
     return ::close(ToFd(file)) == 0;
 }
 
@@ -144,6 +155,7 @@ bool DeleteFile(const std::string& path) {
 }
 
 bool RenameFile(const std::string& from, const std::string& to, bool replaceExisting) {
+    if (FileCallFails(FileCall::Rename)) return false;
     if (!replaceExisting) {
         // link() fails on an existing target, so the check and the move are one step.
         if (::link(Native(from).c_str(), Native(to).c_str()) != 0) return false;
@@ -154,6 +166,32 @@ bool RenameFile(const std::string& from, const std::string& to, bool replaceExis
         return false;
     }
     return ::rename(Native(from).c_str(), Native(to).c_str()) == 0;
+}
+
+bool ReplaceFileDurably(const std::string& from, const std::string& to) {
+    if (!RenameFile(from, to, true)) return false;
+    // The new name lives in the folder: until the folder reaches the disk, a power cut can undo
+    // the rename.
+    std::string native = Native(to);
+    std::size_t slash = native.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : native.substr(0, slash);
+    if (FileCallFails(FileCall::Flush)) return false;
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // File systems that cannot flush a folder say EINVAL: there is nothing more to do.
+    bool flushed = ::fsync(fd) == 0 || errno == EINVAL;
+    int err = errno;
+    ::close(fd);
+    errno = err;
+    return flushed;
+}
+
+std::uint32_t DiskFullError() {
+    return ENOSPC;
+}
+
+std::uint32_t InputOutputError() {
+    return EIO;
 }
 
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) {

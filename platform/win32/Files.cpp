@@ -2,6 +2,7 @@
 
 #include "platform/win32/WindowsApi.h"
 
+#include "platform/FileFaults.h"
 #include "platform/win32/CreateFile.h"
 #include "platform/win32/Wide.h"
 
@@ -18,6 +19,7 @@ namespace win32 {
 
 FileHandle CreateFileWith(const std::string& path, FileAccess access, FileDisposition disposition,
                           FileShare share, DWORD flags) {
+    if (FileCallFails(FileCall::Open)) return kInvalidFile;
     DWORD acc = access == FileAccess::Read    ? GENERIC_READ
                 : access == FileAccess::Write ? GENERIC_WRITE
                                               : GENERIC_READ | GENERIC_WRITE;
@@ -48,6 +50,7 @@ bool ReadFile(FileHandle file, void* buffer, std::size_t size, std::size_t& read
 
 bool WriteFile(FileHandle file, const void* buffer, std::size_t size, std::size_t& written) {
     written = 0;
+    if (FileCallFails(FileCall::Write)) return false;
     const char* p = static_cast<const char*>(buffer);
     while (written < size) {
         std::size_t left = size - written;
@@ -82,12 +85,20 @@ bool FileSize(FileHandle file, std::int64_t& size) {
 }
 
 bool FlushFile(FileHandle file) {
+    if (FileCallFails(FileCall::Flush)) return false;
     return ::FlushFileBuffers(ToHandle(file)) != FALSE;
 }
 bool SetEndOfFile(FileHandle file) {
     return ::SetEndOfFile(ToHandle(file)) != FALSE;
 }
 bool CloseFile(FileHandle file) {
+    // An injected failure still closes: the handle is gone either way, as after a real one.
+    if (FileCallFails(FileCall::Close)) {
+        DWORD err = ::GetLastError();
+        ::CloseHandle(ToHandle(file));
+        ::SetLastError(err);
+        return false;
+    }
     return ::CloseHandle(ToHandle(file)) != FALSE;
 }
 
@@ -106,8 +117,25 @@ bool DeleteFile(const std::string& path) {
 }
 
 bool RenameFile(const std::string& from, const std::string& to, bool replaceExisting) {
+    if (FileCallFails(FileCall::Rename)) return false;
     DWORD flags = MOVEFILE_COPY_ALLOWED | (replaceExisting ? MOVEFILE_REPLACE_EXISTING : 0);
     return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), flags) != FALSE;
+}
+
+bool ReplaceFileDurably(const std::string& from, const std::string& to) {
+    if (FileCallFails(FileCall::Rename)) return false;
+    // Both names are in one folder, so no copy is allowed: the move is one step, and write-through
+    // returns only once it is on the disk.
+    return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
+std::uint32_t DiskFullError() {
+    return ERROR_DISK_FULL;
+}
+
+std::uint32_t InputOutputError() {
+    return ERROR_IO_DEVICE;
 }
 
 bool CopyFile(const std::string& from, const std::string& to, bool failIfExists) {

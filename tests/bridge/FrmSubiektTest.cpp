@@ -132,15 +132,31 @@ TEST_F(FrmSubiektTest, OperationsOtherThanSendLeaveNoGoodsFileBehind) {
     }
 }
 
+// The report that Subiekt reads back, with its type and message, or "" when there is none.
+std::string ReportTypeAndMessage(const testing_support::TempDir& d) {
+    if (!std::filesystem::exists(d.Path() / "Raport.xml")) return "";
+    std::string r = d.Read("Raport.xml");
+    auto between = [&](const std::string& open, const std::string& close) {
+        std::size_t a = r.find(open);
+        if (a == std::string::npos) return std::string();
+        a += open.size();
+        return r.substr(a, r.find(close, a) - a);
+    };
+    return between("<Typ>", "</Typ>") + "|" + between(std::string("<Treść>"_pl), std::string("</Treść>"_pl));
+}
+
 TEST_F(FrmSubiektTest, GoodsFileThatCannotBePutInPlaceIsAFailure) {
+    current.Write("Raport.xml", ExpectedReport("OK", ""));
     std::filesystem::create_directory(program.Path() / "Plufeed.XML");
     Run(Request(kSend, kTwoGoods));
-    ASSERT_EQ(errors.Shown.size(), 1u);
-    EXPECT_NE(errors.Shown[0].find(std::string("Nie można zapisać pliku "_pl)), std::string::npos)
-        << errors.Shown[0];
+    // The failure is the report Subiekt reads, never the previous run's "OK".
+    EXPECT_TRUE(errors.Shown.empty());
+    const std::string report = ReportTypeAndMessage(current);
+    EXPECT_EQ(report.rfind("C|" + std::string("Nie można zapisać pliku "_pl), 0), 0u) << report;
+    EXPECT_NE(report.find("Plufeed.XML"), std::string::npos) << report;
     EXPECT_TRUE(runner.Calls.empty());
     EXPECT_EQ(Files(program), std::vector<std::string>{"Plufeed.XML"}); // the folder, no temporary file
-    EXPECT_FALSE(view.Closed);
+    EXPECT_TRUE(view.Closed);
 }
 
 TEST_F(FrmSubiektTest, DeleteSendsHeaderWithDeleteActionWhateverTheRequestHeld) {
@@ -226,6 +242,7 @@ TEST_F(FrmSubiektTest, OperationsThatLeaveTheWindowOpenWriteNoReport) {
         Row{"<DANE OPERACJA=\"" + kSend + "\"/><DANE operacja=\"konfiguracja\"></DANE>", "KONFIGURACJA"},
         Row{std::string("<DANE"), std::string()}};
     for (const Row& r : rows) {
+        SCOPED_TRACE(r.Request);
         view = fakes::FakeView{};
         form = MakeForm();
         current.Write("Raport.xml", "old");
@@ -415,11 +432,13 @@ TEST_F(FrmSubiektTest, FailuresGoToTheGeneralHandlerAndTouchNothingElse) {
     current.Write("Prog_kom.cfg", kSettings);
     current.Write("ster_uni.xml", Request(kSend, kTwoGoods));
     f->TimerTick();
-    ASSERT_EQ(errors.Shown.size(), 1u);
-    EXPECT_NE(errors.Shown[0].find("Plufeed.XML"), std::string::npos) << errors.Shown[0];
+    // A failed send ends with its "C" report in place of the old one, not in the dialog.
+    EXPECT_TRUE(errors.Shown.empty());
+    const std::string report = ReportTypeAndMessage(current);
+    EXPECT_EQ(report.rfind("C|", 0), 0u) << report;
+    EXPECT_NE(report.find("Plufeed.XML"), std::string::npos) << report;
     EXPECT_TRUE(runner.Calls.empty());
-    EXPECT_EQ(current.Read("Raport.xml"), "old");
-    EXPECT_FALSE(view.Closed);
+    EXPECT_TRUE(view.Closed);
 
     // The current folder cannot take the settings: "OK" writes no report and keeps the window.
     view = fakes::FakeView{};

@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "base/Exception.h"
+#include "base/Mfierror.h"
 #include "exchange/KSExpBuf.h"
 #include "platform/Cp1250.h"
 #include "support/TempDir.h"
@@ -236,12 +237,22 @@ TEST(KSExpBuf, ExportResultListsOnlyGoodsThatReachedTheDevice) {
     buf.ZapiszWynikEksp(dir.File("wynik.exp"));
     EXPECT_EQ(dir.Read("wynik.exp"), "PLU;1;101;11o;DOD\r\nPLU;2;102;22o;USU\r\nPLU;7;107;77o;CEN\r\n");
     EXPECT_EQ(buf.IloscWynik, 3);
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "wynik.exp.tmp"));
+    EXPECT_EQ(dir.NamesStartingWith("wynik.exp.tmp"), std::vector<std::string>{});
 
-    // A write that cannot be completed leaves the previous result where the host reads it.
-    std::filesystem::create_directory(dir.Path() / "wynik.exp.tmp");
-    EXPECT_THROW(buf.ZapiszWynikEksp(dir.File("wynik.exp")), Exception);
-    EXPECT_EQ(dir.Read("wynik.exp"), "PLU;1;101;11o;DOD\r\nPLU;2;102;22o;USU\r\nPLU;7;107;77o;CEN\r\n");
+    // A result that cannot be put in place (the target is a folder) is a file error with the
+    // system's reason, and leaves nothing behind.
+    std::filesystem::create_directory(dir.Path() / "folder.exp");
+    try {
+        buf.ZapiszWynikEksp(dir.File("folder.exp"));
+        ADD_FAILURE() << "no error";
+    } catch (const EMFileError& e) {
+        EXPECT_EQ(e.Code(), 109);
+        auto* cause = dynamic_cast<const EMWin32LastError*>(e.Inner.get());
+        ASSERT_NE(cause, nullptr) << "the cause is not the system error";
+        EXPECT_EQ(cause->ApiName(), "MoveFileEx");
+        EXPECT_NE(cause->Code(), 0);
+    }
+    EXPECT_EQ(dir.NamesStartingWith("folder.exp.tmp"), std::vector<std::string>{});
 }
 
 TEST(KSExpBuf, GoodsRowsAndCounters) {

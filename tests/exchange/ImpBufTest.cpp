@@ -19,7 +19,7 @@ const double kDay = EncodeDate(2026, 3, 9);
 std::string Saved(KSImpBuf& buf, bool strip) {
     TempDir dir;
     buf.Save(dir.File("sprzedaz.imp"), strip);
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "sprzedaz.imp.tmp"));
+    EXPECT_EQ(dir.NamesStartingWith("sprzedaz.imp.tmp"), std::vector<std::string>{});
     return dir.Read("sprzedaz.imp");
 }
 

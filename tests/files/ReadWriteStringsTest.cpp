@@ -92,8 +92,10 @@ TEST(MFile, ReadStringsLeavesTheListEmptyOnFailure) {
     ExpectFileError([&] { TMFile::ReadStringsFromFile(dir.File("folder"), list, 4096); }, 104,
                     SystemCause("CreateFile"));
     EXPECT_TRUE(list.Empty());
-    ExpectFileError([&] { TMFile::WriteStringsToFile(dir.File("folder"), ListOf({"a"}), 4096); }, 104,
-                    SystemCause("CreateFile"));
+    // A folder in the way is found when the written file is put in its place.
+    ExpectFileError([&] { TMFile::WriteStringsToFile(dir.File("folder"), ListOf({"a"}), 4096); }, 109,
+                    SystemCause("MoveFileEx"));
+    EXPECT_EQ(dir.NamesStartingWith("folder.tmp"), std::vector<std::string>{});
     ExpectFileError([&] { TMFile::WriteStringsToFile(dir.File("no/such/folder.txt"), ListOf({"a"}), 0); },
                     104, SystemCause("CreateFile"));
 }

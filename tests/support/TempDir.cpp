@@ -60,4 +60,13 @@ std::string TempDir::Read(const std::string& cp1250Name) const {
     return contents;
 }
 
+std::vector<std::string> TempDir::NamesStartingWith(const std::string& prefix) const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+        std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
+    }
+    return names;
+}
+
 } // namespace testing_support

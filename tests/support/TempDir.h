@@ -2,6 +2,7 @@
 // A fresh folder for one test, removed with everything in it afterwards.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -21,6 +22,8 @@ public:
     // Writes or reads raw bytes of a file inside the folder (the name in Windows-1250).
     void Write(const std::string& cp1250Name, const std::string& bytes) const;
     std::string Read(const std::string& cp1250Name) const;
+    // The names in the folder that begin with prefix (temporary files left behind, say).
+    std::vector<std::string> NamesStartingWith(const std::string& prefix) const;
 
 private:
     std::filesystem::path path_;

@@ -1,0 +1,16 @@
+// The child process of the kill test: saves a large sales file (path, rows) and ends.
+#include <cstdlib>
+#include <string>
+
+#include "LargeSales.h"
+#include "exchange/KSImpBuf.h"
+#include "platform/System.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) return 2;
+    platform::SetSleepHook([](std::uint32_t) {});
+    KSImpBuf buf;
+    large_sales::Fill(buf, std::atoi(argv[2]));
+    buf.Save(argv[1], false);
+    return 0;
+}
