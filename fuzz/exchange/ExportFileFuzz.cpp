@@ -1,5 +1,5 @@
-// The export file through KSExpBuf::ReadFromFile, from a file written in the fuzzer's own temporary
-// folder, then the questions a driver asks of what was read. Only the library's errors may come out.
+// The export file through KSExpBuf::ReadFromFile, from a file written in the fuzzer's own folder in
+// RAM, then the questions a driver asks of what was read. Only the library's errors may come out.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -8,30 +8,18 @@
 
 #include "base/Exception.h"
 #include "exchange/KSExpBuf.h"
-#include "platform/System.h"
-
-namespace {
-
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        auto p = std::filesystem::temp_directory_path() /
-                 ("vx-export-fuzz-" + std::to_string(platform::CurrentThreadId()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
-    return folder;
-}
-
-} // namespace
+#include "fuzz/support/ScratchFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto path = Folder() / "kasa.exp";
+    const auto& folder = fuzz_support::Scratch("export-file");
+    // Each input starts from an empty folder: the archive of the file read would grow with every
+    // input, and the previous result must not stand in for this one's.
+    folder.Empty();
+    const auto path = folder.Path() / "kasa.exp";
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    // The archive would grow with every input.
-    std::filesystem::remove(Folder() / "ARCH2.EXP");
     KSExpBuf buf;
     try {
         buf.ReadFromFile(path.string(), true, static_cast<int>(size % 5));
@@ -74,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     buf.AddInPlu("000", "");
     buf.AddInPlu("0123", "x");
     buf.ComparePLUSets(size % 2 == 0);
-    ask([&] { buf.ZapiszWynikEksp((Folder() / "wynik.exp").string()); });
+    ask([&] { buf.ZapiszWynikEksp(folder.File("wynik.exp")); });
     return 0;
 }
