@@ -305,6 +305,21 @@ void TMBackup::AllocBlocks(int size) {
     blockUsed_ = 0;
 }
 
+void TMBackup::AllocRestoreBlocks(int size, std::uint64_t fileSize) {
+    // A coder may decode a block to any size it likes: its buffers keep the header's size.
+    if (OnCodeBlock) return AllocBlocks(size);
+    // Without one a block never decodes to more bytes than it has in the file (escapes only
+    // shrink it), so buffers of the file's size read and refuse the same blocks as buffers of
+    // the header's size, and a small file whose header names megabytes gets no megabytes.
+    FreeBlocks();
+    blockSize_ = codedSize_ = std::max(size, kMinBlockSize);
+    const std::uint64_t cap = fileSize + 1;
+    auto fit = [cap](std::uint64_t bytes) { return static_cast<std::size_t>(std::min(bytes, cap)); };
+    block_.assign(fit(blockSize_ + 1ULL), 0);
+    coded_.assign(fit(codedSize_ + 1ULL), 0);
+    escaped_.assign(fit(2ULL * codedSize_ + 1), 0);
+}
+
 void TMBackup::FreeBlocks() {
     block_ = {};
     coded_ = {};
@@ -634,7 +649,7 @@ int TMBackup::BeginRestore(TMBackupHeader& header, int& blocks, bool& lastFile) 
         blockCounter_ = blocks;
         // A damaged size must not make intact blocks unreadable or ask for huge buffers.
         header.BlockSize = std::clamp(header.BlockSize, kMinBlockSize, kMaxBlockSize);
-        AllocBlocks(header.BlockSize);
+        AllocRestoreBlocks(header.BlockSize, GetSize());
         SeekNextMarker();
         return status;
     } catch (...) {

@@ -138,6 +138,8 @@ private:
     void SeekNextMarker();
     // Room for a block whose stored data has this many bytes; false beyond the largest block.
     bool FitBuffers(int storedSize);
+    // AllocBlocks for restoring a file of fileSize bytes: no buffer larger than the file needs.
+    void AllocRestoreBlocks(int size, std::uint64_t fileSize);
 
     void CheckBackingUp() const;
     void CheckRestoring() const;
@@ -150,9 +152,9 @@ private:
     int blockCounter_ = 0;
     int blockSize_ = 16384;
     int codedSize_ = 16384;
-    std::vector<std::uint8_t> block_;   // blockSize_ + 1
-    std::vector<std::uint8_t> coded_;   // codedSize_ + 1
-    std::vector<std::uint8_t> escaped_; // 2 * codedSize_ + 1
+    std::vector<std::uint8_t> block_;   // blockSize_ + 1 (restoring: at most the file's size + 1)
+    std::vector<std::uint8_t> coded_;   // codedSize_ + 1 (likewise)
+    std::vector<std::uint8_t> escaped_; // 2 * codedSize_ + 1 (likewise)
     int blockUsed_ = 0;                 // bytes of block_ in use
     int readPos_ = 0;                   // next byte of block_ to restore
     std::vector<std::unique_ptr<TMBackupIndexNode>> index_;

@@ -3,12 +3,11 @@
 // no sending program runs and the connection library is missing.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "bridge/FrmSubiekt.h"
 #include "bridge/SilentView.h"
+#include "fuzz/support/ScratchFolder.h"
 #include "platform/Files.h"
 
 namespace {
@@ -21,20 +20,8 @@ public:
     }
 };
 
-// One folder for the run, removed when the fuzzer ends.
-struct RunFolder {
-    std::filesystem::path Path =
-        std::filesystem::temp_directory_path() / ("fuzz_bridge_" + std::to_string(::getpid()));
-    RunFolder() { std::filesystem::create_directories(Path); }
-    ~RunFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(Path, ec);
-    }
-};
-
 const std::string& Folder() {
-    static RunFolder run;
-    static const std::string folder = run.Path.string();
+    static const std::string folder = fuzz_support::Scratch("bridge").Path().string();
     return folder;
 }
 
@@ -45,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t settingsSize = std::min<std::size_t>(size - 2, data[0] | (data[1] << 8));
     std::string settings(reinterpret_cast<const char*>(data + 2), settingsSize);
     std::string request(reinterpret_cast<const char*>(data + 2 + settingsSize), size - 2 - settingsSize);
+    // Nothing the previous input's operation wrote (report, goods file, settings) stays behind.
+    fuzz_support::Scratch("bridge").Empty();
     const std::string& folder = Folder();
     platform::WriteWholeFile(platform::JoinPath(folder, "Prog_kom.cfg"), settings);
     platform::WriteWholeFile(platform::JoinPath(folder, "ster_uni.xml"), request);

@@ -7,15 +7,13 @@
 
 #include "base/MFile.h"
 #include "base/StringList.h"
+#include "fuzz/support/ScratchFolder.h"
 #include "platform/Files.h"
-#include "platform/System.h"
 
 namespace {
 
 const std::string& ScratchFile() {
-    static const std::string path =
-        platform::JoinPath(platform::TempDirectory(),
-                           "vxfuzz-read-strings-" + std::to_string(platform::CurrentThreadId()) + ".txt");
+    static const std::string path = fuzz_support::Scratch("read-strings").File("input.txt");
     return path;
 }
 

@@ -6,26 +6,14 @@
 #include <string>
 
 #include "bridge/RequestFile.h"
+#include "fuzz/support/ScratchFolder.h"
 #include "platform/Files.h"
-#include "platform/System.h"
 #include "tests/support/XmlEventTrace.h"
-
-namespace {
-
-// One file for the run, removed when the fuzzer ends.
-struct RunFile {
-    std::string Path = platform::JoinPath(
-        platform::TempDirectory(), "fuzz_request_pieces_" + std::to_string(platform::CurrentThreadId()));
-    ~RunFile() { platform::DeleteFile(Path); }
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    static RunFile run;
+    static const std::string path = fuzz_support::Scratch("request-pieces").File("ster_uni.xml");
     std::string request(reinterpret_cast<const char*>(data + 1), size - 1);
-    const std::string& path = run.Path;
     if (!platform::WriteWholeFile(path, request)) return 0;
 
     const std::string whole = testing_support::WholeDocumentTrace(request);

@@ -14,7 +14,11 @@ for f in "${fuzzers[@]}"; do
     dirs=("$corpus")
     [[ -d "$seeds" ]] && dirs+=("$seeds")
     echo "fuzz: $name for ${seconds}s"
-    "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 "${dirs[@]}" \
+    # A run of the library touches tens of thousands of features; libFuzzer's rare-feature list
+    # holds each until it has been seen this often, and at its default of 255 keeping that list
+    # costs more than the run itself (measured: half the time or more per run, same coverage).
+    "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+        -entropic_feature_frequency_threshold=16 "${dirs[@]}" \
         >"build/fuzz/$name.log" 2>&1 || { tail -40 "build/fuzz/$name.log"; exit 1; }
 done
 echo "fuzz: ${#fuzzers[@]} fuzzers ran clean"

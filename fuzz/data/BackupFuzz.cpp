@@ -4,20 +4,19 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "base/Exception.h"
 #include "base/MFile.h"
 #include "data/DataError.h"
 #include "data/MBackup.h"
-#include "platform/Files.h"
-#include "platform/System.h"
+#include "fuzz/support/ScratchFolder.h"
 
 namespace {
 
 const std::string& ScratchFile() {
-    static const std::string path = platform::JoinPath(
-        platform::TempDirectory(), "vxfuzz-backup-" + std::to_string(platform::CurrentThreadId()) + ".bak");
+    static const std::string path = fuzz_support::Scratch("backup").File("input.bak");
     return path;
 }
 
@@ -51,16 +50,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TMBackup first;
     if (!Index(first)) return 0;
     const int blocks = std::min(first.GetBlockIndexSize(), 8);
+    // One reader for the blocks in turn, so that it finds each from where the last one left it;
+    // a failure closes the file, and the next read gets a fresh reader.
+    std::unique_ptr<TMBackup> reader;
     for (int i = 0; i < blocks; ++i) {
-        std::string type = first.GetBlockIndexNodes(i)->DataType;
+        const TMBackupIndexNode& node = *first.GetBlockIndexNodes(i);
         int occurrence = 0;
-        for (int k = 0; k < i; ++k) occurrence += first.GetBlockIndexNodes(k)->DataType == type;
+        for (int k = 0; k < i; ++k) occurrence += first.GetBlockIndexNodes(k)->DataType == node.DataType;
         for (bool accept : {false, true}) {
-            TMBackup b; // a failure closes the file: each read gets its own reader
-            if (!Index(b)) continue;
+            // A block without errors reads the same whether they are accepted or not.
+            if (accept && !node.HeaderError && !node.DataError) continue;
+            if (!reader || !reader->GetActive()) {
+                reader = std::make_unique<TMBackup>();
+                if (!Index(*reader)) continue;
+            }
             TMDataSet into;
             try {
-                b.ReadBlock(type, occurrence, &into, accept, accept);
+                reader->ReadBlock(node.DataType, occurrence, &into, accept, accept);
             } catch (const Exception&) {
             }
         }

@@ -1,5 +1,5 @@
-// The export file through KSExpBuf::ReadFromFile, from a file written in the fuzzer's own temporary
-// folder, then the questions a driver asks of what was read. Only the library's errors may come out.
+// The export file through KSExpBuf::ReadFromFile, from a file written in the fuzzer's own folder in
+// RAM, then the questions a driver asks of what was read. Only the library's errors may come out.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,30 +11,18 @@
 
 #include "base/Exception.h"
 #include "exchange/KSExpBuf.h"
-#include "platform/System.h"
-
-namespace {
-
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        auto p = std::filesystem::temp_directory_path() /
-                 ("vx-export-fuzz-" + std::to_string(platform::CurrentThreadId()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
-    return folder;
-}
-
-} // namespace
+#include "fuzz/support/ScratchFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto path = Folder() / "kasa.exp";
+    const auto& folder = fuzz_support::Scratch("export-file");
+    // Each input starts from an empty folder: the archive of the file read would grow with every
+    // input, and the previous result must not stand in for this one's.
+    folder.Empty();
+    const auto path = folder.Path() / "kasa.exp";
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    // The archive would grow with every input.
-    std::filesystem::remove(Folder() / "ARCH2.EXP");
     KSExpBuf buf;
     try {
         buf.ReadFromFile(path.string(), true, static_cast<int>(size % 5));
@@ -83,11 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int written = -1;
     ask([&] {
         buf.IloscWynik = 0;
-        buf.ZapiszWynikEksp((Folder() / "wynik.exp").string());
+        buf.ZapiszWynikEksp(folder.File("wynik.exp"));
         written = buf.IloscWynik;
     });
     if (written >= 0) {
-        std::ifstream in(Folder() / "wynik.exp", std::ios::binary);
+        std::ifstream in(folder.Path() / "wynik.exp", std::ios::binary);
         const std::string result((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         int lines = 0;
         std::size_t from = 0;

@@ -9,7 +9,7 @@
 #include "base/Exception.h"
 #include "exchange/KSExpBuf.h"
 #include "exchange/TKartaRab.h"
-#include "platform/System.h"
+#include "fuzz/support/ScratchFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
@@ -26,20 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Exception&) {
     }
 
-    static const auto folder = [] {
-        auto p = std::filesystem::temp_directory_path() /
-                 ("vx-karta-fuzz-" + std::to_string(platform::CurrentThreadId()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
+    // The folder is emptied for each input, so that the archive of the file read never grows.
+    const auto& folder = fuzz_support::Scratch("karta-rab");
+    folder.Empty();
     {
-        std::ofstream out(folder / "kasa.exp", std::ios::binary | std::ios::trunc);
+        std::ofstream out(folder.Path() / "kasa.exp", std::ios::binary | std::ios::trunc);
         out << "VAT;23\r\nJM;1;0;szt\r\n" << rest;
     }
-    std::filesystem::remove(folder / "ARCH2.EXP");
     KSExpBuf buf;
     try {
-        buf.ReadFromFile((folder / "kasa.exp").string(), false, 0);
+        buf.ReadFromFile(folder.File("kasa.exp"), false, 0);
     } catch (const Exception&) {
     }
     std::string debug;

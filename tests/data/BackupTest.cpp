@@ -608,7 +608,7 @@ INSTANTIATE_TEST_SUITE_P(
 class BackupContentTest : public BackupTest {
 protected:
     // A file with one block of the given plain content.
-    void Block(const std::string& data, const std::string& name) {
+    void Block(const std::string& data, const std::string& name, const std::string& blockSize = "1024") {
         std::uint8_t sum = 0;
         std::string escaped;
         for (char ch : data) {
@@ -620,16 +620,19 @@ protected:
                 escaped += ch;
             }
         }
-        Raw(escaped, sum, name);
+        Raw(escaped, sum, name, blockSize);
     }
-    void Raw(const std::string& escaped, std::uint8_t sum, const std::string& name) {
+    void Raw(const std::string& escaped, std::uint8_t sum, const std::string& name,
+             const std::string& blockSize = "1024") {
         char head[64];
         std::snprintf(head, sizeof head, "\x01%08X%08X%02XT", 0u, static_cast<unsigned>(escaped.size()), sum);
         std::string line = head;
         std::uint8_t ls = 0;
         for (char ch : line) ls ^= static_cast<std::uint8_t>(ch);
         std::snprintf(head, sizeof head, "%02X\r\n", ls);
-        Damage("DI5DATA_BACKUP_FILE\r\nBlock size: 1024\r\nChecksum: 00\r\n" + line + head + escaped, name);
+        Damage("DI5DATA_BACKUP_FILE\r\nBlock size: " + blockSize + "\r\nChecksum: 00\r\n" + line + head +
+                   escaped,
+               name);
     }
     // Reads block 0 and answers the error code (0 none) and the records.
     int Read(TMDataSet& ds) {
@@ -668,6 +671,25 @@ TEST_F(BackupContentTest, BadContentGivesErrorsNotCrashes) {
         Raw(bad, 0, "BadEscape");
         TMDataSet ds;
         EXPECT_EQ(Read(ds), 1307);
+    }
+}
+
+// Whatever block size the header names, damaged or far beyond the file's size, an intact block of
+// any size reads whole: the reader's buffers follow the block, not the header.
+TEST_F(BackupContentTest, IntactBlockReadsWhateverTheHeaderBlockSize) {
+    const char* headerSizes[] = {"1024", "0096", "4096", "1048576", "999999999"};
+    for (int values : {1, 150, 200, 400, 3000}) {
+        std::string data = "SA\r\n";
+        for (int i = 0; i < values; ++i) data += "w" + std::to_string(i) + "\r\n";
+        for (const char* size : headerSizes) {
+            const std::string name = std::to_string(values) + " values, block size " + size;
+            Block(data, "Sized", size);
+            TMDataSet ds;
+            EXPECT_EQ(Read(ds), 0) << name << " (" << data.size() << " bytes)";
+            ASSERT_EQ(ds.Count(), values) << name;
+            ds.Last();
+            EXPECT_EQ(ds.FieldByName("A")->AsString(), "w" + std::to_string(values - 1)) << name;
+        }
     }
 }
 
