@@ -14,6 +14,7 @@ packages=(
     nsis
     time bc
     openssl
+    doxygen
 )
 
 missing=()
