@@ -26,7 +26,7 @@ private:
     int helpContext_;
 };
 
-// The platform's own exception classes that the library meets and tests by name.
+/// The platform's own exception classes that the library meets and tests by name.
 #define VX_SIMPLE_EXCEPTION(Name, Parent)                                                                    \
     class VXLUMO_API Name : public Parent {                                                                  \
         VX_CLASS(Name, Parent)                                                                               \
@@ -34,17 +34,17 @@ private:
         using Parent::Parent;                                                                                \
     }
 
-// A silent exception: the operation was abandoned on purpose.
+/// A silent exception: the operation was abandoned on purpose.
 VX_SIMPLE_EXCEPTION(EAbort, Exception);
-// A text could not be converted to a number, date or time.
+/// A text could not be converted to a number, date or time.
 VX_SIMPLE_EXCEPTION(EConvertError, Exception);
 VX_SIMPLE_EXCEPTION(EOutOfMemory, Exception);
 VX_SIMPLE_EXCEPTION(EInOutError, Exception);
 VX_SIMPLE_EXCEPTION(EListError, Exception);
-// An index outside a text or an array.
+/// An index outside a text or an array.
 VX_SIMPLE_EXCEPTION(ERangeError, Exception);
 VX_SIMPLE_EXCEPTION(EExternal, Exception);
 VX_SIMPLE_EXCEPTION(EAccessViolation, EExternal);
-// Errors of the text input mask and of the registry, as the platform's classes call them.
+/// Errors of the text input mask and of the registry, as the platform's classes call them.
 VX_SIMPLE_EXCEPTION(EDBEditError, Exception);
 VX_SIMPLE_EXCEPTION(ERegistryException, Exception);

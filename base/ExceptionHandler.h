@@ -7,16 +7,16 @@
 
 #include "base/Object.h"
 
-// The sender (none for the library itself) and the exception; the handler must not keep e.
+/// The sender (none for the library itself) and the exception; the handler must not keep e.
 using TExceptionEvent = std::function<void(TObject* sender, const std::exception* e)>;
 
-// Installs the handler in place of any other. The owner identifies who installed it, so that a
-// dialog can tell whether the installed handler is its own.
+/// Installs the handler in place of any other. The owner identifies who installed it, so that a
+/// dialog can tell whether the installed handler is its own.
 VXLUMO_API void InstallApplicationExceptionHandler(TExceptionEvent handler, const void* owner = nullptr);
-// Removes the installed handler, whichever it was.
+/// Removes the installed handler, whichever it was.
 VXLUMO_API void RemoveApplicationExceptionHandler();
 VXLUMO_API bool IsApplicationExceptionHandlerInstalled();
-// The owner given when the installed handler was installed; none when nothing is installed.
+/// The owner given when the installed handler was installed; none when nothing is installed.
 VXLUMO_API const void* ApplicationExceptionHandlerOwner();
-// Calls the installed handler with e; false when none is installed.
+/// Calls the installed handler with e; false when none is installed.
 VXLUMO_API bool CallApplicationExceptionHandler(TObject* sender, const std::exception* e);

@@ -10,57 +10,57 @@
 
 #include "base/ExceptionDialogView.h"
 
-// The topic source the window calls back: the topic index (in out: the source may correct it),
-// then title, flags, description and message of that topic.
+/// The topic source the window calls back: the topic index (in out: the source may correct it),
+/// then title, flags, description and message of that topic.
 using TMTopicSource = std::function<void(std::int32_t& index, std::string& title, std::uint32_t& flags,
                                          std::string& description, std::string& message)>;
 
-// Bits of the topic flags.
+/// Bits of the topic flags.
 enum : std::uint32_t {
-    mtfIconBit0 = 1u << 0,   // with mtfIconBit4: the icon kind (see ImageForFlags)
-    mtfIconBit4 = 1u << 4,   //
-    mtfIconBit8 = 1u << 8,   // not set by the library; any of these two shows no icon
-    mtfIconBit12 = 1u << 12, //
-    mtfHasCause = 1u << 20,  // there is a deeper cause: the previous button is enabled
-    mtfHasEffect = 1u << 24, // there is an outer effect: the next button is enabled
+    mtfIconBit0 = 1u << 0,   ///< with mtfIconBit4: the icon kind (see ImageForFlags)
+    mtfIconBit4 = 1u << 4,   ///<
+    mtfIconBit8 = 1u << 8,   ///< not set by the library; any of these two shows no icon
+    mtfIconBit12 = 1u << 12, ///<
+    mtfHasCause = 1u << 20,  ///< there is a deeper cause: the previous button is enabled
+    mtfHasEffect = 1u << 24, ///< there is an outer effect: the next button is enabled
 };
 
-// The image the icon bits select: none set = stop, bit 0 = exclamation, bits 0 and 4 =
-// information, bit 4 = question, any other combination (bits 8 and 12 included) none.
+/// The image the icon bits select: none set = stop, bit 0 = exclamation, bits 0 and 4 =
+/// information, bit 4 = question, any other combination (bits 8 and 12 included) none.
 VXLUMO_API TMErrorImage ImageForFlags(std::uint32_t flags);
 
-// Lines of the caption list.
+/// Lines of the caption list.
 enum TMErrorCaption : int { mecOk, mecDetails, mecNoDetails, mecPrevious, mecNext };
 inline constexpr int kErrorCaptionCount = 5;
 
-// The client heights: compact (message only), with the description, with the stepping buttons.
+/// The client heights: compact (message only), with the description, with the stepping buttons.
 inline constexpr int kErrorHeightCompact = 104;
 inline constexpr int kErrorHeightDescription = 257;
 inline constexpr int kErrorHeightStepping = 297;
 
 class VXLUMO_API TFmMacErrorDetails {
 public:
-    // Builds the window through ui (hidden, layout as built). May throw what the toolkit throws.
+    /// Builds the window through ui (hidden, layout as built). May throw what the toolkit throws.
     explicit TFmMacErrorDetails(TMExceptionDialogUi& ui);
     ~TFmMacErrorDetails();
     TFmMacErrorDetails(const TFmMacErrorDetails&) = delete;
     TFmMacErrorDetails& operator=(const TFmMacErrorDetails&) = delete;
 
-    // The caption list for a language: 1 English, any other value Polish.
+    /// The caption list for a language: 1 English, any other value Polish.
     static std::vector<std::string> DefaultCaptions(std::int32_t language);
 
-    // Places the window so that its centre is (x, y): left = x - width / 2, top = y - height / 2.
+    /// Places the window so that its centre is (x, y): left = x - width / 2, top = y - height / 2.
     void CentreOn(int x, int y);
-    // The caption list; missing lines (fewer than five) are filled with the English texts.
+    /// The caption list; missing lines (fewer than five) are filled with the English texts.
     void SetCaptions(std::vector<std::string> lines);
     const std::vector<std::string>& Captions() const { return captions_; }
     void SetTopicSource(TMTopicSource source) { topics_ = std::move(source); }
 
-    // Topic 0, details closed, refreshed: the window as it first shows.
+    /// Topic 0, details closed, refreshed: the window as it first shows.
     void Start();
     void ShowModal();
 
-    // The buttons.
+    /// The buttons.
     void OkClick();
     void PreviousClick();
     void NextClick();

@@ -16,7 +16,7 @@ public:
     explicit TMCustomFile(TComponent* owner = nullptr) : TComponent(owner) {}
     ~TMCustomFile() override;
 
-    // The file's path, as given.
+    /// The file's path, as given.
     const std::string& FileName() const { return fileName_; }
     const std::string& Path() const { return fileName_; }
     void SetPath(const std::string& path);
@@ -25,29 +25,29 @@ public:
     bool RandomAccess() const { return randomAccess_; }
     void SetRandomAccess(bool value);
 
-    // The Active property: open or closed.
+    /// The Active property: open or closed.
     virtual bool GetActive() const;
     virtual void SetActive(bool value);
     void Open() { SetActive(true); }
     void Close() { SetActive(false); }
 
-    // The position of the next read or write; 0 when closed.
+    /// The position of the next read or write; 0 when closed.
     std::uint64_t GetPointer() const;
     void SetPointer(std::uint64_t position);
-    // The file's length; 0 when closed.
+    /// The file's length; 0 when closed.
     std::uint64_t GetSize() const;
 
 protected:
-    // Code 101 when closed; 102 when writing is asked of a file open for reading only.
+    /// Code 101 when closed; 102 when writing is asked of a file open for reading only.
     void CheckActive(bool forWriting) const;
-    // Code 103 when open.
+    /// Code 103 when open.
     void CheckNotActive() const;
 
     void DoWrite(const void* buffer, std::int64_t count);
     std::int64_t DoRead(void* buffer, std::int64_t count);
     void DoWriteLine(std::string_view text, std::string_view terminator);
-    // One line ending at any byte of the terminator text or at a zero byte; false at the end of
-    // the file with nothing read.
+    /// One line ending at any byte of the terminator text or at a zero byte; false at the end of
+    /// the file with nothing read.
     bool DoReadLine(std::string& line, std::string_view terminator);
     void DoFlush();
     void DoSetEof();
@@ -55,7 +55,7 @@ protected:
     std::string fileName_;
 
 private:
-    // CheckActive, with its failure raised again under the operation's own code.
+    /// CheckActive, with its failure raised again under the operation's own code.
     void CheckActiveFor(std::int32_t code, bool forWriting) const;
 
     platform::FileHandle handle_ = platform::kInvalidFile;
@@ -75,10 +75,10 @@ public:
     void Flush() { DoFlush(); }
     void SetEof() { DoSetEof(); }
 
-    // Replaces the file's content by the strings, each followed by CR LF, moving them through a
-    // block of bufferSize bytes (64 to 65536; none below 1).
+    /// Replaces the file's content by the strings, each followed by CR LF, moving them through a
+    /// block of bufferSize bytes (64 to 65536; none below 1).
     static void WriteStringsToFile(const std::string& fileName, const TStringList& strings, int bufferSize);
-    // Fills the list with the file's lines, ended by CR LF, CR, LF or a zero byte, reading in
-    // chunks of bufferSize bytes (64 to 65536). On failure the list is left empty.
+    /// Fills the list with the file's lines, ended by CR LF, CR, LF or a zero byte, reading in
+    /// chunks of bufferSize bytes (64 to 65536). On failure the list is left empty.
     static void ReadStringsFromFile(const std::string& fileName, TStringList& strings, int bufferSize);
 };

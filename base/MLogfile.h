@@ -14,17 +14,17 @@ public:
     ~TMLogfile() override;
 
     bool GetActive() const override;
-    // Opening creates a missing file and places the pointer at its end.
+    /// Opening creates a missing file and places the pointer at its end.
     void SetActive(bool value) override;
     TdtTools::TdtFormat GetDTFormat() const;
     void SetDTFormat(TdtTools::TdtFormat format);
 
-    // Writes each line of the text (split at CR LF, CR or LF) with the entry's prefix before the
-    // first line and as many spaces before the others. An empty text writes nothing.
+    /// Writes each line of the text (split at CR LF, CR or LF) with the entry's prefix before the
+    /// first line and as many spaces before the others. An empty text writes nothing.
     void Log(std::string_view text);
 
 private:
-    // Recursive, as a Windows critical section: Log checks the state through GetActive.
+    /// Recursive, as a Windows critical section: Log checks the state through GetActive.
     mutable std::recursive_mutex lock_;
     TdtTools::TdtFormat dtFormat_ = TdtTools::fmtDateTimeCompressed;
 };

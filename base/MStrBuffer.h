@@ -14,11 +14,11 @@ public:
     void Clear();
     void AddChar(char ch) { AddBuff(&ch, 1); }
     void AddStr(std::string_view text) { AddBuff(text.data(), static_cast<std::int32_t>(text.size())); }
-    // A negative count means: up to the first zero byte.
+    /// A negative count means: up to the first zero byte.
     void AddBuff(const char* bytes, std::int32_t count);
-    // Everything added so far.
+    /// Everything added so far.
     const std::string& Data();
-    // The number of bytes added since the last Clear.
+    /// The number of bytes added since the last Clear.
     std::int64_t Total() const { return total_; }
 
 private:

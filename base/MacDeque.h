@@ -11,13 +11,13 @@
 class TMacDeque;
 
 struct TMacDequeNode {
-    TMacDequeNode* Prev = nullptr; // within the block; none at the block's first node
-    TMacDequeNode* Next = nullptr; // within the block; none at the block's last node
+    TMacDequeNode* Prev = nullptr; ///< within the block; none at the block's first node
+    TMacDequeNode* Next = nullptr; ///< within the block; none at the block's last node
     void* Data = nullptr;
 };
 
-// One block of 1 to M nodes. Each block remembers its own current node, so that coming back to
-// a block resumes where it was left, and a block accelerator: one more known node to start from.
+/// One block of 1 to M nodes. Each block remembers its own current node, so that coming back to
+/// a block resumes where it was left, and a block accelerator: one more known node to start from.
 struct TMacDequeList {
     TMacDeque* Owner = nullptr;
     TMacDequeList* Prev = nullptr;
@@ -27,9 +27,9 @@ struct TMacDequeList {
     std::int32_t Count = 0;
     std::int32_t CurrentIndex = 0;
     TMacDequeNode* CurrentNode = nullptr;
-    std::int32_t AccelIndex = -1; // -1: no block accelerator
+    std::int32_t AccelIndex = -1; ///< -1: no block accelerator
     TMacDequeNode* AccelNode = nullptr;
-    std::int32_t TableIndex = -1; // the block's place in the owner's block table while it is valid
+    std::int32_t TableIndex = -1; ///< the block's place in the owner's block table while it is valid
 };
 
 class VXLUMO_API TMacDeque : public TObject {
@@ -47,30 +47,30 @@ public:
     std::int32_t Count() const { return count_; }
     bool GetIsEmpty() const { return count_ == 0; }
 
-    // -1 when empty.
+    /// -1 when empty.
     std::int32_t GetCurrentPosition() const;
-    // Clamped to 0 .. Count() - 1; nothing when empty.
+    /// Clamped to 0 .. Count() - 1; nothing when empty.
     void SetCurrentPosition(std::int32_t i);
-    // None when empty.
+    /// None when empty.
     void* GetCurrentData() const;
-    // The current item's node (none when empty): it keeps its place in the sequence until an
-    // item is inserted or deleted, so a caller may index the nodes of a sequence it only reads.
+    /// The current item's node (none when empty): it keeps its place in the sequence until an
+    /// item is inserted or deleted, so a caller may index the nodes of a sequence it only reads.
     TMacDequeNode* GetCurrentNode() const { return current_ ? current_->CurrentNode : nullptr; }
 
-    // The new item becomes current.
+    /// The new item becomes current.
     void DoInsertBeforeCurrent(void* data);
     void DoInsertAfterCurrent(void* data);
-    // The following item becomes current, or the new last one when the last item went.
+    /// The following item becomes current, or the new last one when the last item went.
     void DoDeleteCurrent();
-    // On a deque sorted by OnCompareAB: 0 found (and current); 1 absent, belongs just before the
-    // current item; -1 absent, belongs just after it (also for an empty deque).
+    /// On a deque sorted by OnCompareAB: 0 found (and current); 1 absent, belongs just before the
+    /// current item; -1 absent, belongs just after it (also for an empty deque).
     int DoFindPosition(void* data);
     int DoCompareAB(void* a, void* b);
     void DoDeleteData(void* data);
 
-    // Swaps the data of the current item and of the item at j (clamped); j becomes current.
+    /// Swaps the data of the current item and of the item at j (clamped); j becomes current.
     void Exchange(std::int32_t j);
-    // Deletes from the last item to the first.
+    /// Deletes from the last item to the first.
     void Clear();
 
     void ClearAccelerators();
@@ -79,11 +79,11 @@ public:
     TDeleteDataEvent OnDeleteData;
     TCompareABEvent OnCompareAB;
 
-    // For tests and diagnostics: the number of blocks and the item count of block b (from the
-    // first); walks the chain.
+    /// For tests and diagnostics: the number of blocks and the item count of block b (from the
+    /// first); walks the chain.
     std::int32_t BlockCount() const;
     std::int32_t BlockItemCount(std::int32_t b) const;
-    // Bytes of node chunks taken as large pages from the system (past operator new).
+    /// Bytes of node chunks taken as large pages from the system (past operator new).
     std::size_t LargeNodeBytes() const;
 
 private:
@@ -94,8 +94,8 @@ private:
     static constexpr int kAccelerators = 3;
 
     TMacDequeList* NewBlock();
-    // Nodes come from chunks of the deque's own, reused through a free list: a million items
-    // cost a few hundred allocations instead of a million. An emptied deque gives them back.
+    /// Nodes come from chunks of the deque's own, reused through a free list: a million items
+    /// cost a few hundred allocations instead of a million. An emptied deque gives them back.
     TMacDequeNode* NewNode(void* data);
     void FreeNode(TMacDequeNode* node);
     void UnlinkBlock(TMacDequeList* block);
@@ -106,10 +106,10 @@ private:
     void MergeCurrent();
     int SearchInBlock(void* data);
     void GoToFirstOf(TMacDequeList* block, std::int32_t start);
-    // The block table: every block in order with the position of its first item, so that a far
-    // position is found by a binary search instead of a walk along the chain. Built when a far
-    // jump needs it; a new or removed block drops it, an item count change only makes the
-    // starts after that block stale.
+    /// The block table: every block in order with the position of its first item, so that a far
+    /// position is found by a binary search instead of a walk along the chain. Built when a far
+    /// jump needs it; a new or removed block drops it, an item count change only makes the
+    /// starts after that block stale.
     void BlocksChanged() { tableValid_ = false; }
     void CountChanged(const TMacDequeList* block);
     void UpdateTable();
@@ -123,7 +123,7 @@ private:
     std::vector<TMacDequeList*> table_;
     std::vector<std::int32_t> starts_;
     bool tableValid_ = false;
-    std::size_t staleFrom_ = 0; // starts_ from this entry on need counting again
+    std::size_t staleFrom_ = 0; ///< starts_ from this entry on need counting again
     struct NodeChunk {
         TMacDequeNode* Nodes;
         std::size_t Bytes;
@@ -133,5 +133,5 @@ private:
     std::vector<NodeChunk> nodeChunks_;
     std::size_t chunkUsed_ = 0;
     std::size_t chunkSize_ = 0;
-    TMacDequeNode* freeNodes_ = nullptr; // chained through Next
+    TMacDequeNode* freeNodes_ = nullptr; ///< chained through Next
 };

@@ -8,7 +8,7 @@
 
 #include "base/MacDeque.h"
 
-// Pointers in insertion order; the pointers are not owned, OnDeleteItem sees each one that leaves.
+/// Pointers in insertion order; the pointers are not owned, OnDeleteItem sees each one that leaves.
 class VXLUMO_API TMacList : public TObject {
     VX_CLASS(TMacList, TObject)
 public:
@@ -19,7 +19,7 @@ public:
     TMacList(const TMacList&) = delete;
     TMacList& operator=(const TMacList&) = delete;
 
-    void* GetItems(std::int32_t i); // none when empty
+    void* GetItems(std::int32_t i); ///< none when empty
     std::int32_t GetCount() const { return deque_.Count(); }
     bool GetIsEmpty() const { return deque_.GetIsEmpty(); }
     std::int32_t Insert(std::int32_t i, void* p);
@@ -34,7 +34,7 @@ private:
     TMacDeque deque_;
 };
 
-// 32-bit integers in insertion order. GetValues on an empty list returns 0 (callers check first).
+/// 32-bit integers in insertion order. GetValues on an empty list returns 0 (callers check first).
 class VXLUMO_API TMacListOfIntegers : public TObject {
     VX_CLASS(TMacListOfIntegers, TObject)
 public:
@@ -58,8 +58,8 @@ private:
     TMacDeque deque_;
 };
 
-// Distinct 32-bit integers, ascending. BuildTab copies them into an array searched by halving
-// until the next change; the answers are the same either way.
+/// Distinct 32-bit integers, ascending. BuildTab copies them into an array searched by halving
+/// until the next change; the answers are the same either way.
 class VXLUMO_API TMacSetOfIntegers : public TObject {
     VX_CLASS(TMacSetOfIntegers, TObject)
 public:
@@ -72,7 +72,7 @@ public:
     void Remove(std::int32_t v);
     bool Contains(std::int32_t v) { return IndexOf(v) >= 0; }
     std::int32_t IndexOf(std::int32_t v);
-    std::int32_t GetValues(std::int32_t i); // 0 when empty (callers check first)
+    std::int32_t GetValues(std::int32_t i); ///< 0 when empty (callers check first)
     std::int32_t GetCount() const { return deque_.Count(); }
     bool GetIsEmpty() const { return deque_.GetIsEmpty(); }
     void Delete(std::int32_t i);
@@ -82,8 +82,8 @@ public:
     std::int32_t RemoveSet(TMacSetOfIntegers& other);
     bool GetFirst(std::int32_t& v);
     bool GetLast(std::int32_t& v);
-    bool GetNext(std::int32_t& v);     // the smallest element greater than v
-    bool GetPrevious(std::int32_t& v); // the largest element smaller than v
+    bool GetNext(std::int32_t& v);     ///< the smallest element greater than v
+    bool GetPrevious(std::int32_t& v); ///< the largest element smaller than v
     void BuildTab();
     void DestroyTab();
     bool HasTab() const { return hasTab_; }
@@ -94,7 +94,7 @@ private:
     bool hasTab_ = false;
 };
 
-// Distinct pairs (x, y), ordered by x, then y.
+/// Distinct pairs (x, y), ordered by x, then y.
 class VXLUMO_API TMacSetOfCoords : public TObject {
     VX_CLASS(TMacSetOfCoords, TObject)
 public:
@@ -107,7 +107,7 @@ public:
     void Remove(std::int32_t x, std::int32_t y);
     bool Contains(std::int32_t x, std::int32_t y) { return IndexOf(x, y) >= 0; }
     std::int32_t IndexOf(std::int32_t x, std::int32_t y);
-    // False when i is outside 0 .. count - 1 (no clamping here).
+    /// False when i is outside 0 .. count - 1 (no clamping here).
     bool GetValues(std::int32_t i, std::int32_t& x, std::int32_t& y);
     std::int32_t GetCount() const { return deque_.Count(); }
     bool GetIsEmpty() const { return deque_.GetIsEmpty(); }
@@ -122,15 +122,15 @@ public:
     std::int32_t ExtractSetOfY(std::int32_t x, TMacSetOfIntegers& set);
     bool GetFirst(std::int32_t& x, std::int32_t& y);
     bool GetLast(std::int32_t& x, std::int32_t& y);
-    bool GetNext(std::int32_t& x, std::int32_t& y);     // the first pair after (x, y)
-    bool GetPrevious(std::int32_t& x, std::int32_t& y); // the last pair before (x, y)
+    bool GetNext(std::int32_t& x, std::int32_t& y);     ///< the first pair after (x, y)
+    bool GetPrevious(std::int32_t& x, std::int32_t& y); ///< the last pair before (x, y)
 
 private:
     TMacDeque deque_;
 };
 
-// The common part of the two sorted indexes: distinct 32-bit keys, each with a value as wide as a
-// pointer.
+/// The common part of the two sorted indexes: distinct 32-bit keys, each with a value as wide as a
+/// pointer.
 class VXLUMO_API TMacKeyIndex : public TObject {
     VX_CLASS(TMacKeyIndex, TObject)
 public:
@@ -140,7 +140,7 @@ public:
     TMacKeyIndex& operator=(const TMacKeyIndex&) = delete;
 
     void Remove(std::int32_t key);
-    std::int32_t GetKeys(std::int32_t i); // 0 when empty
+    std::int32_t GetKeys(std::int32_t i); ///< 0 when empty
     std::int32_t GetCount() const { return deque_.Count(); }
     bool GetIsEmpty() const { return deque_.GetIsEmpty(); }
     void Delete(std::int32_t i);
@@ -156,7 +156,7 @@ private:
     TMacDeque deque_;
 };
 
-// Integer key to integer value; an absent key reads as -1.
+/// Integer key to integer value; an absent key reads as -1.
 class VXLUMO_API TMacIntegerIndex : public TMacKeyIndex {
     VX_CLASS(TMacIntegerIndex, TMacKeyIndex)
 public:
@@ -169,7 +169,7 @@ public:
     void SetPointers(std::int32_t i, std::int32_t value) { SetValueAt(i, value); }
 };
 
-// Integer key to pointer (not owned); an absent key reads as none.
+/// Integer key to pointer (not owned); an absent key reads as none.
 class VXLUMO_API TMacPointerIndex : public TMacKeyIndex {
     VX_CLASS(TMacPointerIndex, TMacKeyIndex)
 public:

@@ -12,7 +12,7 @@ class TMCustomFile;
 class VXLUMO_API EMFileError : public EMException {
     VX_CLASS(EMFileError, EMException)
 public:
-    // With a file object its class name, component name and path are kept; without, all empty.
+    /// With a file object its class name, component name and path are kept; without, all empty.
     EMFileError(const TMCustomFile* file, std::int32_t code, const std::exception* cause = nullptr);
 
     std::int32_t Code() const { return code_; }
@@ -27,9 +27,9 @@ public:
     std::unique_ptr<EMException> Clone() const override;
     void Assign(const EMException* source) override;
 
-    // The text of a code in the current language; empty for a code without one.
+    /// The text of a code in the current language; empty for a code without one.
     static std::string CodeText(std::int32_t code);
-    // Raises the error; with an API name the last system error rides along as its cause.
+    /// Raises the error; with an API name the last system error rides along as its cause.
     [[noreturn]] static void Generate(const TMCustomFile* file, std::int32_t code,
                                       const std::string& apiName);
 
@@ -56,7 +56,7 @@ public:
     std::unique_ptr<EMException> Clone() const override;
     void Assign(const EMException* source) override;
 
-    // The DDEML name of an error value without its DMLERR_ prefix; empty for an unknown value.
+    /// The DDEML name of an error value without its DMLERR_ prefix; empty for an unknown value.
     static std::string DdeErrorName(std::uint32_t ddeError);
 
 private:

@@ -5,7 +5,7 @@
 
 struct TClassInfo {
     const char* Name;
-    const TClassInfo* Parent; // nullptr for the root
+    const TClassInfo* Parent; ///< nullptr for the root
 };
 
 class VXLUMO_API TObject {
@@ -14,12 +14,12 @@ public:
     static const TClassInfo& StaticClass();
     virtual const TClassInfo& ClassType() const;
     const char* ClassName() const { return ClassType().Name; }
-    // True when this object's class, or one of its ancestors, is named so (byte for byte).
+    /// True when this object's class, or one of its ancestors, is named so (byte for byte).
     bool InheritsFromName(const char* name) const;
 };
 
-// Declares a class's own entry in the name chain: put it in the public part of every class that
-// derives from TObject.
+/// Declares a class's own entry in the name chain: put it in the public part of every class that
+/// derives from TObject.
 #define VX_CLASS(Name, Parent)                                                                               \
 public:                                                                                                      \
     static const TClassInfo& StaticClass() {                                                                 \

@@ -25,7 +25,7 @@ public:
     bool Empty() const { return Count() == 0; }
     void Clear();
 
-    // Out-of-range indexes throw EListError.
+    /// Out-of-range indexes throw EListError.
     std::string_view operator[](int index) const;
     std::string_view Strings(int index) const { return (*this)[index]; }
     void SetString(int index, std::string_view text);
@@ -36,29 +36,29 @@ public:
     int AddObject(std::string_view text, void* object);
     void Insert(int index, std::string_view text, void* object = nullptr);
     void Delete(int index);
-    // First line equal to text (byte for byte), or -1.
+    /// First line equal to text (byte for byte), or -1.
     int IndexOf(std::string_view text) const;
 
-    // name=value lines: the name is what stands before the first "=".
+    /// name=value lines: the name is what stands before the first "=".
     std::string Names(int index) const;
     std::string ValueFromIndex(int index) const;
     int IndexOfName(std::string_view name) const;
     std::string Values(std::string_view name) const;
     void SetValue(std::string_view name, std::string_view value);
 
-    // All lines, each followed by CR LF; SetText splits at CR LF, CR or LF.
+    /// All lines, each followed by CR LF; SetText splits at CR LF, CR or LF.
     std::string Text() const;
     void SetText(std::string_view text);
 
     std::vector<std::string> Lines() const;
 
 private:
-    // The lines, their objects and the store of their text (StringList.cpp): kept out of this
-    // header so that the store's memory handling stays inside the library.
+    /// The lines, their objects and the store of their text (StringList.cpp): kept out of this
+    /// header so that the store's memory handling stays inside the library.
     struct Table;
     const Table& Read() const;
     Table& Write();
     void Check(int index) const;
 
-    std::unique_ptr<Table> table_; // null only in a list moved from, which reads as empty
+    std::unique_ptr<Table> table_; ///< null only in a list moved from, which reads as empty
 };

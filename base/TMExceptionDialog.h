@@ -14,12 +14,12 @@
 #include "base/ExceptionDialogView.h"
 #include "base/Macerror.h"
 
-// Called before the window is built: may move its centre, and may decide whether it shows
-// (show starts as "not aborted").
+/// Called before the window is built: may move its centre, and may decide whether it shows
+/// (show starts as "not aborted").
 using TMDlgShowEvent =
     std::function<void(TObject* sender, int& xCentre, int& yCentre, const EMException* e, bool& show)>;
 
-// Cut lengths of the texts a topic gives to the window.
+/// Cut lengths of the texts a topic gives to the window.
 inline constexpr std::size_t kErrorTitleMax = 256;
 inline constexpr std::size_t kErrorMessageMax = 1024;
 inline constexpr std::size_t kErrorDescriptionMax = 8192;
@@ -28,29 +28,29 @@ class VXLUMO_API TMExceptionDialog : public TComponent {
     VX_CLASS(TMExceptionDialog, TComponent)
 public:
     explicit TMExceptionDialog(TComponent* owner = nullptr);
-    // A dialog still installed as the general handler uninstalls itself.
+    /// A dialog still installed as the general handler uninstalls itself.
     ~TMExceptionDialog() override;
 
     TMDlgShowEvent OnDlgShow;
-    // All causes in one description instead of stepping through them.
+    /// All causes in one description instead of stepping through them.
     bool SingleDetails = false;
 
-    // Shows e (none: an unknown exception) and returns when the user has closed the window.
-    // Nothing escapes it.
+    /// Shows e (none: an unknown exception) and returns when the user has closed the window.
+    /// Nothing escapes it.
     void ShowException(const std::exception* e);
     void ExceptionHandler(TObject* /*sender*/, const std::exception* e) { ShowException(e); }
 
-    // Whether the application's general exception handler is this dialog's ExceptionHandler.
+    /// Whether the application's general exception handler is this dialog's ExceptionHandler.
     bool GetUsed() const;
-    // true installs this dialog as the handler; false removes the installed handler, whichever.
+    /// true installs this dialog as the handler; false removes the installed handler, whichever.
     void SetUsed(bool value);
 
-    // The topic source of the window: the topic's title (at most 256 characters), flags,
-    // description (8192) and message (1024). Without a current exception only flags = 0.
+    /// The topic source of the window: the topic's title (at most 256 characters), flags,
+    /// description (8192) and message (1024). Without a current exception only flags = 0.
     void ShowSingleError(std::int32_t& index, std::string& title, std::uint32_t& flags,
                          std::string& description, std::string& message) const;
 
-    // The exception being shown; only during ShowException.
+    /// The exception being shown; only during ShowException.
     const EMException* CurrentException() const { return current_.get(); }
 
 private:

@@ -9,14 +9,14 @@
 class TObject;
 class TStringList;
 
-// The width of a text as a canvas would draw it, in pixels.
+/// The width of a text as a canvas would draw it, in pixels.
 class VXLUMO_API TMTextMeasure {
 public:
     virtual ~TMTextMeasure();
     virtual int TextWidth(const std::string& text) const = 0;
 };
 
-// Every character equally wide: for wrapping without a canvas.
+/// Every character equally wide: for wrapping without a canvas.
 class VXLUMO_API TMFixedWidthMeasure : public TMTextMeasure {
 public:
     explicit TMFixedWidthMeasure(int charWidth) : charWidth_(charWidth) {}
@@ -30,20 +30,20 @@ private:
 
 class VXLUMO_API TxTools {
 public:
-    // The quoting style of ToDBField: 1 concatenation of quoted runs and char(n), else escapes.
+    /// The quoting style of ToDBField: 1 concatenation of quoted runs and char(n), else escapes.
     static unsigned char DBLiterals;
 
     TxTools() = default;
     explicit TxTools(std::string text) : text_(std::move(text)) {}
     const std::string& Value() const { return text_; }
 
-    // Hexadecimal digits.
+    /// Hexadecimal digits.
     static char Hex2Char(int value, bool upper);
     static int Char2Hex(char c, bool& ok);
     static std::string FromHexN(unsigned value, int digits, bool upper);
     unsigned ToHexN(int digits, bool& ok) const;
 
-    // Insertion and replacement; a position outside the text appends.
+    /// Insertion and replacement; a position outside the text appends.
     std::string InsStr(int pos, const std::string& s) const;
     std::string InsChar(int pos, char c) const;
     std::string CharNo2Str(int pos, const std::string& s) const;
@@ -54,14 +54,14 @@ public:
     std::string AnyChar2Char(const std::string& set, char replacement) const;
     std::string Chars2Chars(const std::string& fromSet, const std::string& toSet) const;
 
-    // Deletion.
+    /// Deletion.
     std::string DelCharsFrom(int pos, int count) const;
     std::string DelChars(char c) const;
     std::string DelCharNo(int pos) const;
     std::string DelAnyChar(const std::string& set) const;
     std::string DelAnyOtherChar(const std::string& set) const;
 
-    // Searching: a position or -1.
+    /// Searching: a position or -1.
     int FindStr(const std::string& s, bool ignoreCase = false, int start = 0) const;
     int FindChar(char c, int start = 0) const;
     int FindAnyChar(const std::string& set, int start = 0) const;
@@ -73,47 +73,47 @@ public:
     bool ContainsAnyChar(const std::string& set, int start = 0) const;
     bool ContainsAnyOtherChar(const std::string& set, int start = 0) const;
 
-    // Counting.
+    /// Counting.
     int CountStr(const std::string& s, bool ignoreCase = false) const;
     int CountChar(char c) const;
     int CountAnyChar(const std::string& set) const;
     int CountAnyOtherChar(const std::string& set) const;
 
-    // Byte-wise comparison: negative, 0 or positive; ignoring case compares both upper-cased.
+    /// Byte-wise comparison: negative, 0 or positive; ignoring case compares both upper-cased.
     int Compare(const std::string& s, bool ignoreCase = false) const;
     int NCompare(const std::string& s, int length, bool ignoreCase = false) const;
 
-    // Words are runs of non-delimiters; index from 0; empty past the last word.
+    /// Words are runs of non-delimiters; index from 0; empty past the last word.
     std::string SelectWord(int index, const std::string& delimiters) const;
-    // Fields between delimiters: a doubled delimiter leaves an empty field, two different ones in a
-    // row separate once. pastEnd tells that the text ended before the field.
+    /// Fields between delimiters: a doubled delimiter leaves an empty field, two different ones in a
+    /// row separate once. pastEnd tells that the text ended before the field.
     std::string SelectWordEx(int index, bool& pastEnd, const std::string& delimiters) const;
-    // Fills the list with the fields between separators; a trailing separator adds no empty field.
+    /// Fills the list with the fields between separators; a trailing separator adds no empty field.
     int ParseLineFields(TStringList& list, char separator) const;
 
-    // Polish letters as plain ones.
+    /// Polish letters as plain ones.
     std::string NoPl() const;
-    // The smallest byte 1..255 that the text does not hold.
+    /// The smallest byte 1..255 that the text does not hold.
     bool FindCharNotContained(char& c) const;
 
     std::string PadLeft(char fill, int minimum, int maximum) const;
     std::string PadRight(char fill, int minimum, int maximum) const;
 
-    // Fixed-width decimal numbers inside a text.
+    /// Fixed-width decimal numbers inside a text.
     static bool DecodeSubStringToUnsignedInt(unsigned& result, int start, int count, const char* chars,
                                              int length);
     static bool EncodeUnsignedIntToSubString(int start, int count, std::string& chars, unsigned value);
-    unsigned SubStringToUnsignedInt(int start, int count) const; // throws Exception
+    unsigned SubStringToUnsignedInt(int start, int count) const; ///< throws Exception
 
     std::string ToOEM() const;
     std::string FromOEM() const;
 
-    // Database statements.
+    /// Database statements.
     static bool DBPrintableChar(char c);
     std::string ToDBField(int maximum = -1) const;
     std::string ToASEParam() const;
 
-    // Paths, by Windows rules ('\' or '/' between folders, "C:" drives).
+    /// Paths, by Windows rules ('\' or '/' between folders, "C:" drives).
     static std::string MakePath(const std::string& drive, const std::string& directory,
                                 const std::string& name, const std::string& extension);
     std::string Drive() const;
@@ -127,8 +127,8 @@ public:
     static std::string CurrentDirectory();
     static bool SetCurrentDirectoryA(const std::string& directory);
 
-    // Word wrapping to a width in pixels (as a label would show the text when ampersand is set) or
-    // to a number of characters; lines end with CR LF, the last one without.
+    /// Word wrapping to a width in pixels (as a label would show the text when ampersand is set) or
+    /// to a number of characters; lines end with CR LF, the last one without.
     std::string AutoBreak(const TMTextMeasure& canvas, int width, int tabSize, bool ampersand) const;
     std::string AutoBreakText(int maximum, int tabSize) const;
 
@@ -136,6 +136,6 @@ private:
     std::string text_;
 };
 
-// True when the object's class (only with includeOwnClass) or one of its ancestors has the name.
+/// True when the object's class (only with includeOwnClass) or one of its ancestors has the name.
 VXLUMO_API bool IsNameOfObjectParentClass(const TObject* object, const std::string& className,
                                           bool includeOwnClass);

@@ -17,7 +17,7 @@ public:
     TMacIcon MacIcon() const override;
     std::string MacCode() const override;
     std::string MacMessage() const override;
-    // Built each time it is asked for, in the language in force then.
+    /// Built each time it is asked for, in the language in force then.
     std::string MacDescription() const override;
     std::unique_ptr<EMException> Clone() const override;
     void Assign(const EMException* source) override;

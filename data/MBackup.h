@@ -30,7 +30,7 @@ struct VXLUMO_API TMBackupHeader {
 
     TMBackupHeader() { Reset(); }
     void Reset();
-    // Makes the header writable: numbers in range, texts on one line.
+    /// Makes the header writable: numbers in range, texts on one line.
     void Validate();
 };
 
@@ -62,7 +62,7 @@ public:
                            TMFieldType& fieldType, bool& isNull, std::string& s, std::int32_t& i, double& f,
                            mextended& x, TDateTime& dt)>;
 
-    // Limits of the block size, for writing and for what a file's header may ask.
+    /// Limits of the block size, for writing and for what a file's header may ask.
     static constexpr int kMinBlockSize = 1024;
     static constexpr int kMaxBlockSize = 1048576;
 
@@ -71,13 +71,13 @@ public:
 
     void SetActive(bool value) override;
 
-    // Writing.
+    /// Writing.
     void BeginBackup(TMBackupHeader& header);
     bool WriteBlock(const std::string& dataType, TMCustomDataSet* ds);
     bool CanWriteMoreBlocks(std::uint64_t limit) const;
     void EndBackup(int& blocks, TDateTime& elapsed, bool lastFile);
 
-    // Reading: 0 complete, 1 header checksum missing or wrong, 2 backup unfinished.
+    /// Reading: 0 complete, 1 header checksum missing or wrong, 2 backup unfinished.
     int BeginRestore(TMBackupHeader& header, int& blocks, bool& lastFile);
     int CreateBlockIndex(int& headerErrors, int& dataErrors);
     int GetBlockIndexSize() const { return static_cast<int>(index_.size()); }
@@ -104,8 +104,8 @@ public:
     TStoreFieldDefinitionEvent OnStoreFieldDefinition;
     TStoreFieldValueEvent OnStoreFieldValue;
 
-    // The name written for an unnamed field at the given position, so that its values and the
-    // fields after it are kept; it differs from every name of the dataset's fields.
+    /// The name written for an unnamed field at the given position, so that its values and the
+    /// fields after it are kept; it differs from every name of the dataset's fields.
     static std::string GeneratedFieldName(const TMCustomDataSet* ds, int fieldIdx);
 
 private:
@@ -114,7 +114,7 @@ private:
         std::string Name;
     };
 
-    // Steps of writing.
+    /// Steps of writing.
     int StoreFieldDefinitions(const std::string& dataType, TMCustomDataSet* ds,
                               std::vector<Definition>& defs);
     bool StoreValues(const std::string& dataType, TMCustomDataSet* ds, const std::vector<Definition>& defs);
@@ -124,7 +124,7 @@ private:
     void WriteBlockHeader(int blockNo, const std::string& dataType, int size, std::uint8_t checksum);
     void WriteBlockData(int size);
 
-    // Steps of reading.
+    /// Steps of reading.
     bool ReadHeader(TMBackupHeader& header, int& blocks, bool& lastFile, TDateTime& start, TDateTime& finish);
     bool FindNextBlock(TMBackupIndexNode& node);
     static void ParseBlockHeader(TMBackupIndexNode& node);
@@ -134,14 +134,14 @@ private:
     void MapFields(TMDataSet& defs, TMCustomDataSet* ds);
     bool RestoreValues(TMDataSet& defs, TMCustomDataSet* ds);
     bool ReadBlockFromPointer(std::uint64_t position, int size, std::uint8_t checksum, TMCustomDataSet* ds);
-    // From the current position to the next marker, or to the end of the file.
+    /// From the current position to the next marker, or to the end of the file.
     void SeekNextMarker();
-    // Room for a block whose stored data has this many bytes; false beyond the largest block.
+    /// Room for a block whose stored data has this many bytes; false beyond the largest block.
     bool FitBuffers(int storedSize);
 
     void CheckBackingUp() const;
     void CheckRestoring() const;
-    // Closes the file after a failure inside an operation.
+    /// Closes the file after a failure inside an operation.
     void Abandon();
     void OpenFromInside();
 
@@ -150,16 +150,16 @@ private:
     int blockCounter_ = 0;
     int blockSize_ = 16384;
     int codedSize_ = 16384;
-    std::vector<std::uint8_t> block_;   // blockSize_ + 1
-    std::vector<std::uint8_t> coded_;   // codedSize_ + 1
-    std::vector<std::uint8_t> escaped_; // 2 * codedSize_ + 1
-    int blockUsed_ = 0;                 // bytes of block_ in use
-    int readPos_ = 0;                   // next byte of block_ to restore
+    std::vector<std::uint8_t> block_;   ///< blockSize_ + 1
+    std::vector<std::uint8_t> coded_;   ///< codedSize_ + 1
+    std::vector<std::uint8_t> escaped_; ///< 2 * codedSize_ + 1
+    int blockUsed_ = 0;                 ///< bytes of block_ in use
+    int readPos_ = 0;                   ///< next byte of block_ to restore
     std::vector<std::unique_ptr<TMBackupIndexNode>> index_;
     bool hasIndex_ = false;
     int cursorIndex_ = -1;
     int cursorOccurrence_ = -1;
     bool allowOpen_ = false;
-    std::string line_;                    // a record line being built or read
-    std::vector<std::size_t> separators_; // where the values of the record being restored end
+    std::string line_;                    ///< a record line being built or read
+    std::vector<std::size_t> separators_; ///< where the values of the record being restored end
 };

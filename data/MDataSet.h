@@ -45,7 +45,7 @@ public:
     explicit TMCustomDataSet(TComponent* owner = nullptr);
     ~TMCustomDataSet() override;
 
-    // State.
+    /// State.
     bool ReadOnly = false;
     bool Eof() const { return eof_; }
     bool Bof() const { return bof_; }
@@ -65,7 +65,7 @@ public:
     int Count() const { return GetCount(); }
     int FetchAll() { return GetCount(); }
 
-    // Position: -1 when closed or empty.
+    /// Position: -1 when closed or empty.
     int GetPosition() const { return active_ && !GetIsEmpty() ? position_ : -1; }
     int Position() const { return GetPosition(); }
     void SetPosition(int p);
@@ -76,7 +76,7 @@ public:
     void MoveBy(int n);
     void ReapplyPosition() { position_ = GetRealPosition(); }
 
-    // Records.
+    /// Records.
     void Insert();
     void Append();
     void Delete();
@@ -85,7 +85,7 @@ public:
     void* InsertData(void* data);
     void* AppendData(void* data);
 
-    // Fields.
+    /// Fields.
     int GetFieldCount() const { return fields_->Count(); }
     void SetFields(const TMFields* source);
     TMField* FieldByName(const std::string& name) const { return fields_->ByName(name); }
@@ -99,7 +99,7 @@ public:
     void CopyFieldValuesByName(TMCustomDataSet* source);
     void CopyFieldValuesByIndex(TMCustomDataSet* source);
 
-    // Sorting and searching through OnCacheCurrentValue and OnCompareCurrentValue.
+    /// Sorting and searching through OnCacheCurrentValue and OnCompareCurrentValue.
     void QuickSort();
     int QuickFind();
     void DoSortCacheValue(int i);
@@ -107,7 +107,7 @@ public:
     void DoSortExchange(int i, int j);
     void DoSortRange(int l, int r);
 
-    // Bookmarks: positions, moved along with insertions and deletions.
+    /// Bookmarks: positions, moved along with insertions and deletions.
     void SetBookmark(bool on);
     bool GetBookmark() const;
     bool Bookmark() const { return GetBookmark(); }
@@ -118,7 +118,7 @@ public:
     int GetBookmarkCount() const;
     int GetBookmarkPositions(int i) const;
 
-    // Notifications.
+    /// Notifications.
     void BeginUpdate();
     void EndUpdate();
     void BeginScrollUpdate();
@@ -131,7 +131,7 @@ public:
     void DetachInterfaces();
     int InterfaceCount() const { return static_cast<int>(interfaces_.size()); }
 
-    // Storage, on the current record (ds: the field's DSIndex, db: its DBIndex).
+    /// Storage, on the current record (ds: the field's DSIndex, db: its DBIndex).
     virtual bool IsCurrentFieldNull(int ds, int db) const = 0;
     virtual std::string GetCurrentStringFieldValue(int ds, int db) const = 0;
     virtual std::int32_t GetCurrentIntegerFieldValue(int ds, int db) const = 0;
@@ -156,8 +156,8 @@ public:
     virtual void UseExternalIndex(void* record) = 0;
     virtual void CheckCanModify() const { CheckNotReadOnly(); }
     virtual bool UseFieldDBTypes() const { return false; }
-    // Whether the current text cell holds exactly this text (the change test); storages that
-    // keep text objects answer without a copy.
+    /// Whether the current text cell holds exactly this text (the change test); storages that
+    /// keep text objects answer without a copy.
     virtual bool SameCurrentString(int ds, int db, const std::string& value) const {
         return GetCurrentStringFieldValue(ds, db) == value;
     }
@@ -178,14 +178,14 @@ protected:
     virtual void DoSetPosition(int p) = 0;
     virtual int GetRealPosition() const = 0;
 
-    // Descendants call this first in their destructor, while their storage still exists.
+    /// Descendants call this first in their destructor, while their storage still exists.
     void ShutDown();
 
 private:
     friend class TMDataInterface;
     void DeleteSteps();
     void NotifyAttached(TMDataInterfaceAction action, int param);
-    // The bodies of SetPosition and of the sort steps, inlined into the sort and search loops.
+    /// The bodies of SetPosition and of the sort steps, inlined into the sort and search loops.
     void MoveTo(int p);
     void CacheAt(int i);
     int CompareAt(int i);
@@ -202,8 +202,8 @@ private:
 
 class TMDataSet;
 
-// Allocates the cells and record arrays of one dataset in chunks, by size, so that a cell costs
-// its own bytes and no allocator header; everything goes when the dataset closes.
+/// Allocates the cells and record arrays of one dataset in chunks, by size, so that a cell costs
+/// its own bytes and no allocator header; everything goes when the dataset closes.
 class VXLUMO_API TMCellPool {
 public:
     TMCellPool() = default;
@@ -213,21 +213,21 @@ public:
 
     void* Allocate(std::size_t bytes);
     void Free(void* p, std::size_t bytes);
-    // The bytes an allocation of this size really takes: two sizes with the same answer can
-    // use each other's memory.
+    /// The bytes an allocation of this size really takes: two sizes with the same answer can
+    /// use each other's memory.
     static std::size_t Capacity(std::size_t bytes) {
         if (bytes <= kHalf) return kHalf;
         if (bytes > kGranule * kClasses) return bytes;
         return (bytes + kGranule - 1) / kGranule * kGranule;
     }
-    void Release();               // every allocation at once
-    std::size_t Reserved() const; // bytes taken from the system for cells and records
+    void Release();               ///< every allocation at once
+    std::size_t Reserved() const; ///< bytes taken from the system for cells and records
 
 private:
     static constexpr std::size_t kGranule = 8;
-    static constexpr std::size_t kClasses = 128; // up to 1024 bytes: record arrays of wide tables too
-    // Small chunks first; a large table goes on in 2 MB chunks of the large-page kind, which
-    // cost far fewer page faults to fill.
+    static constexpr std::size_t kClasses = 128; ///< up to 1024 bytes: record arrays of wide tables too
+    /// Small chunks first; a large table goes on in 2 MB chunks of the large-page kind, which
+    /// cost far fewer page faults to fill.
     static constexpr std::size_t kChunk = 64 * 1024;
     static constexpr std::size_t kSmallChunks = 32;
     struct FreeItem {
@@ -237,19 +237,19 @@ private:
         char* Data;
         std::size_t Size;
     };
-    // Integer cells take half a granule: two integer cells written one after the other share
-    // one. Freed halves are kept here (a free half has no room for a list link).
+    /// Integer cells take half a granule: two integer cells written one after the other share
+    /// one. Freed halves are kept here (a free half has no room for a list link).
     static constexpr std::size_t kHalf = kGranule / 2;
     std::vector<void*> halves_;
-    void* spare_ = nullptr; // the second half of the granule just handed out
+    void* spare_ = nullptr; ///< the second half of the granule just handed out
     FreeItem* free_[kClasses] = {};
     std::vector<Chunk> chunks_;
     char* cursor_ = nullptr;
     std::size_t left_ = 0;
 };
 
-// The records of a TMDataSet: arrays of field count + 1 pointers (cells, then the user pointer)
-// in a block deque.
+/// The records of a TMDataSet: arrays of field count + 1 pointers (cells, then the user pointer)
+/// in a block deque.
 class VXLUMO_API TMFieldValueList : public TObject {
     VX_CLASS(TMFieldValueList, TObject)
 public:
@@ -321,16 +321,16 @@ private:
         if (currentIndex_ == walkAt_) return walkRecord_;
         return WalkToRecord();
     }
-    // The record the last walk found stays known until the sequence changes: a record's fields
-    // are written and read one after another.
+    /// The record the last walk found stays known until the sequence changes: a record's fields
+    /// are written and read one after another.
     void ForgetWalk() const { walkAt_ = -1; }
     void** WalkToRecord() const;
-    // A node per position, built when the cursor keeps jumping far (sorting, searching) and
-    // dropped when records are inserted or deleted.
+    /// A node per position, built when the cursor keeps jumping far (sorting, searching) and
+    /// dropped when records are inserted or deleted.
     void BuildNodeIndex() const;
     void DropNodeIndex() const;
-    // Exchanges under the node index swap only its record pointers; the nodes take them back
-    // before anything reads the sequence itself.
+    /// Exchanges under the node index swap only its record pointers; the nodes take them back
+    /// before anything reads the sequence itself.
     void SyncNodes() const;
     void* Cell(int ds) const {
         if (ds < 0 || ds >= fieldCount_) return nullptr;
@@ -345,13 +345,13 @@ private:
     std::vector<TMFieldType> kinds_;
     std::unique_ptr<TMFieldValueList> store_;
     mutable std::vector<TMacDequeNode*> nodes_;
-    mutable std::vector<void**> recordAt_; // the records of nodes_, one load fewer per access
+    mutable std::vector<void**> recordAt_; ///< the records of nodes_, one load fewer per access
     mutable bool nodesValid_ = false;
     mutable bool nodesStale_ = false;
     mutable int farJumps_ = 0;
     mutable int walkAt_ = -1;
     mutable void** walkRecord_ = nullptr;
-    mutable int lastField_ = 0; // the field read last, whose cells the cursor fetches ahead
+    mutable int lastField_ = 0; ///< the field read last, whose cells the cursor fetches ahead
 };
 
 class VXLUMO_API TMDataInterface : public TComponent {

@@ -31,7 +31,7 @@ enum TMEditStyle : int {
 };
 enum TMAlignment : int { maLeftTop, maRightBottom, maCenter };
 
-// Handed through to a calendar editor's preparation handler; the field never reads it.
+/// Handed through to a calendar editor's preparation handler; the field never reads it.
 struct TMCalendarData {
     TDateTime Date = 0;
     TDateTime MinDate = 0;
@@ -53,13 +53,13 @@ public:
     using TGetCheckStateEvent = std::function<void(TMField* sender, bool& checked, bool& enabled)>;
     using TGetEditStyleEvent = std::function<void(TMField* sender, TMEditStyle& style, bool& allowEdit)>;
 
-    // Fields are made by their collection (TMFields::Add); a field made without one is unbound.
+    /// Fields are made by their collection (TMFields::Add); a field made without one is unbound.
     explicit TMField(TMFields* collection = nullptr);
     ~TMField() override;
     TMField(const TMField&) = delete;
     TMField& operator=(const TMField&) = delete;
 
-    // Collection item.
+    /// Collection item.
     TMFields* GetFields() const { return collection_; }
     TMFields* Collection() const { return collection_; }
     int Index() const { return index_; }
@@ -67,7 +67,7 @@ public:
     std::string GetDisplayName() const;
     std::string GetNamePath() const;
 
-    // Structure.
+    /// Structure.
     int Param = 0;
     int DBIndex = -1;
     bool AutoCreated = false;
@@ -81,12 +81,12 @@ public:
     bool HasName(const std::string& name) const { return IsTheSameName(fieldName_, name); }
     static bool IsTheSameName(const std::string& a, const std::string& b);
     static std::string ValidateName(const std::string& name);
-    // Copies another field's definition (not its binding, alignment or events). Any source that
-    // is not a field is refused with EConvertError; a null source does nothing.
+    /// Copies another field's definition (not its binding, alignment or events). Any source that
+    /// is not a field is refused with EConvertError; a null source does nothing.
     void Assign(const TObject* source);
     void Refresh();
 
-    // Editor properties.
+    /// Editor properties.
     TMAlignment Alignment() const { return alignment_; }
     void SetAlignment(TMAlignment value) { alignment_ = value; }
     int EditLimit() const { return editLimit_; }
@@ -100,14 +100,14 @@ public:
     int DropDownRows() const { return dropDownRows_; }
     void SetDropDownRows(int value) { dropDownRows_ = value < 1 ? 1 : value; }
 
-    // Null state of the current record's cell, and of the previous value.
+    /// Null state of the current record's cell, and of the previous value.
     bool GetIsNull() const;
     bool IsNull() const { return GetIsNull(); }
     void SetNull();
     bool GetWasNull() const;
     bool WasNull() const { return GetWasNull(); }
 
-    // The current record's value, converted from the storage kind.
+    /// The current record's value, converted from the storage kind.
     std::string GetAsString() const;
     std::int32_t GetAsInteger() const;
     double GetAsFloat() const;
@@ -119,7 +119,7 @@ public:
     mextended AsExtended() const { return GetAsExtended(); }
     TDateTime AsDateTime() const { return GetAsDateTime(); }
 
-    // Converted to the storage kind and stored unless the cell already holds the value.
+    /// Converted to the storage kind and stored unless the cell already holds the value.
     void SetAsString(const std::string& value);
     void SetAsInteger(std::int32_t value);
     void SetAsFloat(double value);
@@ -138,18 +138,18 @@ public:
     mextended GetPreviousExtended() const;
     TDateTime GetPreviousDateTime() const;
 
-    // Database literals: "null" for a null value.
+    /// Database literals: "null" for a null value.
     std::string ToStringSQL(int maxLength) const;
     std::string ToIntegerSQL() const;
     std::string ToFloatSQL(int minDecimals, int maxDecimals) const;
     std::string ToExtendedSQL(int minDecimals, int maxDecimals) const;
     std::string ToDateTimeSQL(TdtTools::TdtFormat format) const;
 
-    // Negative, zero or positive as this field's value sorts against the other's; null first.
+    /// Negative, zero or positive as this field's value sorts against the other's; null first.
     int Compare(const TMField* other, bool ignoreCase) const;
 
-    // The conversions between the kinds; each failure becomes EMDataError with its own code and
-    // the field's name.
+    /// The conversions between the kinds; each failure becomes EMDataError with its own code and
+    /// the field's name.
     std::int32_t StringToInteger(const std::string& v) const;
     std::string IntegerToString(std::int32_t v) const;
     double StringToFloat(const std::string& v) const;
@@ -173,7 +173,7 @@ public:
     TDateTime ExtendedToDateTime(mextended v) const;
     mextended DateTimeToExtended(TDateTime v) const;
 
-    // Editor support.
+    /// Editor support.
     std::string GetEditText() const;
     std::string GetDisplayText() const;
     void SetEditText(const std::string& text);
@@ -198,11 +198,11 @@ public:
 
 private:
     friend class TMFields;
-    // The dataset to read or write, after its checks; null when the field is unbound.
+    /// The dataset to read or write, after its checks; null when the field is unbound.
     TMCustomDataSet* ValueDataSet(bool current) const;
     TMFieldType StorageKind(const TMCustomDataSet* ds) const;
     void Changed(TMCustomDataSet* ds);
-    // The bodies of the Change operations, inlined into the SetAs operations.
+    /// The bodies of the Change operations, inlined into the SetAs operations.
     void StoreString(const std::string& value);
     void StoreInteger(std::int32_t value);
     void StoreFloat(double value);
@@ -235,7 +235,7 @@ public:
     TMField* operator[](int i) const { return GetFields(i); }
     void SetFields(int i, const TMField* source);
     TMField* Add();
-    // Destroys the field (closing a dataset it is bound to first).
+    /// Destroys the field (closing a dataset it is bound to first).
     void Delete(int i);
     void Clear();
     std::string GetNamePath() const;
@@ -254,5 +254,5 @@ private:
     void Renumber(int from);
 
     TMCustomDataSet* owner_;
-    std::vector<TMField*> items_; // owned
+    std::vector<TMField*> items_; ///< owned
 };

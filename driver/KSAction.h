@@ -13,20 +13,20 @@
 #include "driver/KSLibrary.h"
 #include "driver/LTools.h"
 
-// The kind of the current status: what the host shows after the status text.
+/// The kind of the current status: what the host shows after the status text.
 enum TKSStatusKind : std::uint8_t {
-    sskSuccess = 0, // the text, then 0x01 and "OK"
-    sskError = 1,   // an error line
-    sskWarning = 2, // a line of the second severity
-    sskPercent = 3, // the text, ":", 0x01 and the progress in per cent
-    sskCounter = 4, // the text, ":", 0x01 and the count
-    sskPlain = 5,   // the text alone (also every kind above 5)
+    sskSuccess = 0, ///< the text, then 0x01 and "OK"
+    sskError = 1,   ///< an error line
+    sskWarning = 2, ///< a line of the second severity
+    sskPercent = 3, ///< the text, ":", 0x01 and the progress in per cent
+    sskCounter = 4, ///< the text, ":", 0x01 and the count
+    sskPlain = 5,   ///< the text alone (also every kind above 5)
 };
 
-// The line kinds of the host.
+/// The line kinds of the host.
 enum TKSLineKind : int { slkNormal = 0, slkWarning = 1, slkError = 2 };
 
-// Separates a status line's text from its state column.
+/// Separates a status line's text from its state column.
 inline constexpr char kStatusColumn = '\x01';
 
 class VXLUMO_API TKSActionBase : public TObject {
@@ -43,7 +43,7 @@ public:
     virtual void Execute(HSKXDLLSRODOWISKO& record, int operationCode, int operationArg);
     virtual std::string DeviceProperty(int number);
 
-    // Host services.
+    /// Host services.
     std::string ParamText(const std::string& name);
     int ParamInt(const std::string& name);
     TStringList& HostList();
@@ -53,9 +53,9 @@ public:
     void SetProgress(int position);
     void SetStatusKind(int kind);
     void SaveExportResult();
-    // Sends the error text for a failed operation; e is null when the failure is not an Exception.
+    /// Sends the error text for a failed operation; e is null when the failure is not an Exception.
     void ReportError(const std::string& operationName, const Exception* e);
-    // The text ReportError sends.
+    /// The text ReportError sends.
     static std::string ErrorText(const std::string& operationName, const Exception* e);
 
     TKSLibrary* OwnerLibrary() const { return ownerLibrary_; }
@@ -74,7 +74,7 @@ public:
     const std::string& LastLine() const { return lastLine_; }
 
 protected:
-    // The line the status kinds 3 and 4 show for a position.
+    /// The line the status kinds 3 and 4 show for a position.
     std::string ProgressLine(int position) const;
 
 private:
@@ -104,7 +104,7 @@ public:
 
     virtual void WriteCommLog(const std::string& header);
     virtual std::string CommLogPath();
-    // Answers a message-box request without showing anything; the request goes to the log.
+    /// Answers a message-box request without showing anything; the request goes to the log.
     virtual int LogMessageBox(const std::string& text, const std::string& caption, int flags);
 
     std::string KasaExpPath() const { return WorkDir() + "kasa.exp"; }

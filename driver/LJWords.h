@@ -12,15 +12,15 @@ public:
     TLJWords(const TLJWords&) = delete;
     TLJWords& operator=(const TLJWords&) = delete;
 
-    // Fills words and returns the number of fields.
+    /// Fills words and returns the number of fields.
     int Split(const std::string& line);
-    // Field index (from 0); empty for a negative index, empty and pastEnd set past the last field.
+    /// Field index (from 0); empty for a negative index, empty and pastEnd set past the last field.
     std::string Word(int index);
 
     TStringList& Words() { return *words; }
 
     std::unique_ptr<TStringList> words;
-    std::unique_ptr<TStringList> spare; // emptied with every split, never filled
+    std::unique_ptr<TStringList> spare; ///< emptied with every split, never filled
     std::string separator;
     bool pastEnd = false;
 };

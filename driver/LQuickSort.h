@@ -8,11 +8,11 @@ class VXLUMO_API TLQuickSort : public TObject {
 public:
     TLQuickSort() = default;
 
-    // Sorts the items first..last (both included); returns 0.
+    /// Sorts the items first..last (both included); returns 0.
     int Sort(int first, int last);
-    // The index of an item equal to the key, or -1 (insertPlace then tells where it belongs).
+    /// The index of an item equal to the key, or -1 (insertPlace then tells where it belongs).
     int Find(int first, int last);
-    // The index at which the key belongs, or -1 when an equal item exists.
+    /// The index at which the key belongs, or -1 when an equal item exists.
     int FindInsertPlace(int first, int last);
 
     int insertPlace = 0;
@@ -26,7 +26,7 @@ protected:
 
 private:
     int Search(int first, int last);
-    // The quicksort proper; below depthLeft 0 the range is heap-sorted instead.
+    /// The quicksort proper; below depthLeft 0 the range is heap-sorted instead.
     void SortRange(int first, int last, int depthLeft);
     void HeapSort(int first, int last);
     void SiftDown(int first, int root, int count);

@@ -11,10 +11,10 @@ class TStringList;
 
 class VXLUMO_API TLTools {
 public:
-    // Where StrSize pads or cuts: 0 at the left end, any other value at the right end.
+    /// Where StrSize pads or cuts: 0 at the left end, any other value at the right end.
     enum e_just : int { jLeft = 0, jRight = 1 };
 
-    // Rows of the letter table of plstring.
+    /// Rows of the letter table of plstring.
     static constexpr int kCodeSets = 14;
     static constexpr int kLetters = 18;
     static const std::uint8_t kPolishLetters[kCodeSets][kLetters];

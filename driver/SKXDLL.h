@@ -7,19 +7,19 @@
 
 #if defined(_WIN32)
 #define SKX_STDCALL __stdcall
-// The .def file exports the entry points under their plain names (no _Name@N in 32-bit DLLs).
+/// The .def file exports the entry points under their plain names (no _Name@N in 32-bit DLLs).
 #define SKXDLL_EXPORT
 #else
 #define SKX_STDCALL
 #define SKXDLL_EXPORT __attribute__((visibility("default")))
 #endif
 
-// Every text handed back to the host goes into a buffer of at least this many bytes.
+/// Every text handed back to the host goes into a buffer of at least this many bytes.
 inline constexpr int kSkxTextBufferSize = 301;
-// The exchange folder the host gives to an action.
+/// The exchange folder the host gives to an action.
 inline constexpr int kSkxPathBufferSize = 261;
 
-// The callback types the host can register (SKXDLLRejestrujCallback).
+/// The callback types the host can register (SKXDLLRejestrujCallback).
 enum TSKXCallbackType : int {
     sctParamValue = 6,
     sctEnvironment = 11,
@@ -78,7 +78,7 @@ SKXDLL_EXPORT void SKX_STDCALL SKXDLLSerKasPodtrzymajSesje(void* library, std::i
 
 } // extern "C"
 
-// Function pointer types of the entry points, for hosts that load the library by path.
+/// Function pointer types of the entry points, for hosts that load the library by path.
 typedef decltype(&SKXDLLTypBiblioteki) TSKXDLLTypBiblioteki;
 typedef decltype(&SKXDLLWlasciwosci) TSKXDLLWlasciwosci;
 typedef decltype(&SKXDLLWlasciwosciUrzadzenia) TSKXDLLWlasciwosciUrzadzenia;

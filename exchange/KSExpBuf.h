@@ -32,22 +32,22 @@ public:
     KSExpBuf(const KSExpBuf&) = delete;
     KSExpBuf& operator=(const KSExpBuf&) = delete;
 
-    // Empties the datasets and lists, zeroes the counters, forgets the unit and rate memories.
+    /// Empties the datasets and lists, zeroes the counters, forgets the unit and rate memories.
     void Clear();
 
-    // Reads the host's export file (archiving a copy in "ARCH2.EXP" beside it); with sort, the
-    // goods are indexed by barcode at the end. Rows read before an error stay in the buffer.
+    /// Reads the host's export file (archiving a copy in "ARCH2.EXP" beside it); with sort, the
+    /// goods are indexed by barcode at the end. Rows read before an error stay in the buffer.
     void ReadFromFile(const std::string& path, bool sort, int exportKind);
-    // Writes the export result: one "PLU" line per goods that reached the device.
+    /// Writes the export result: one "PLU" line per goods that reached the device.
     void ZapiszWynikEksp(const std::string& path);
 
-    // Goods.
+    /// Goods.
     int CountTowary() const;
     void DodajRec(KSTowRec* rec);
     void CzytajRec(int row, KSTowRec* rec) const;
     void ZapiszRec(int row, KSTowRec* rec);
-    // Copies the row's plu_rec without a terminator; the sized form copies at most size bytes and
-    // returns how many it copied. A row outside the goods fails.
+    /// Copies the row's plu_rec without a terminator; the sized form copies at most size bytes and
+    /// returns how many it copied. A row outside the goods fails.
     void CzytajPluRec(int row, char* buffer) const;
     int CzytajPluRec(int row, char* buffer, int size) const;
     std::string CzytajAnsiPluRec(int row) const;
@@ -61,21 +61,21 @@ public:
     void SetTrOk(int row, bool value);
     bool TrOk(int row) const;
     void PrzeliczTowary();
-    // The goods row of a barcode among the first count rows, or -1.
+    /// The goods row of a barcode among the first count rows, or -1.
     int FindRec(const std::string& kod, int count);
 
-    // The device's own codes, and the comparison of the goods list with them.
+    /// The device's own codes, and the comparison of the goods list with them.
     void AddInPlu(const std::string& kod, const std::string& dodinfo);
     int CountInPlu() const;
     void ComparePLUSets(bool stripZeros);
     void AnalizujCancelBufor(bool stripZeros);
 
-    // Hooks for a particular device.
+    /// Hooks for a particular device.
     virtual void DodInfo2TowRec(const std::string& dodinfo, KSTowRec* rec);
     virtual void ModifyPLUStatus(KSTowRec& fromHost, KSTowRec& fromDevice);
     virtual bool CheckIfDeletePLU(KSTowRec& fromHost, KSTowRec& fromDevice);
 
-    // Customers, assortment, cashiers, currencies.
+    /// Customers, assortment, cashiers, currencies.
     int CountKontrahents() const;
     void DodajRec(KSKontrRec* rec);
     void CzytajRec(int row, KSKontrRec* rec) const;
@@ -88,7 +88,7 @@ public:
     int CountWaluty() const { return static_cast<int>(waluty_.size()); }
     KSWaluta* GetWaluta(int i) const;
 
-    // Units and VAT rates.
+    /// Units and VAT rates.
     std::string NazwaJedn(int id);
     int IdxJednId(int i) const;
     int IdxJednPrec(int i) const;
@@ -99,8 +99,8 @@ public:
     const std::vector<std::string>& Stawki() const { return stawki_; }
     const std::vector<std::string>& Jednostki() const { return jednostki_; }
 
-    // One goods per customer, its barcode made from the customer's card with the format; the
-    // debug text shows each conversion. Returns the number of goods made.
+    /// One goods per customer, its barcode made from the customer's card with the format; the
+    /// debug text shows each conversion. Returns the number of goods made.
     int UtworzTowaryZKontrahentow(int pluOffset, const std::string& format, std::string& debug);
 
     TMDataSet* Towary() const { return towary_.get(); }
@@ -110,7 +110,7 @@ public:
     TMDataSet* Kontrahenci() const { return kontr_.get(); }
     TKSActionBase* Action() const { return action_; }
 
-    // Counters.
+    /// Counters.
     std::int32_t IloscTowarow = 0;
     std::int32_t IloscDOD = 0;
     std::int32_t IloscAKT = 0;
@@ -120,7 +120,7 @@ public:
     std::int32_t IloscKontrahentow = 0;
     std::int32_t IloscTowZKontr = 0;
     std::int32_t IloscWynik = 0;
-    bool KontrahenciKON = false; // true after a "KON" line, false after "KONA"
+    bool KontrahenciKON = false; ///< true after a "KON" line, false after "KONA"
     long double KursEuro = 0;
 
 protected:
@@ -138,15 +138,15 @@ private:
     void Go(int row) const;
     void CheckRow(int row) const;
     void SortIndex(int count);
-    void StartIndex(); // idx_ in row order
+    void StartIndex(); ///< idx_ in row order
     void WriteIndex();
     void RunComparison(bool stripZeros, bool cancel);
 
     TKSActionBase* action_;
     std::unique_ptr<TMDataSet> towary_, inPlu_, index_, asort_, kontr_;
     std::vector<TMField*> tf_, kf_;
-    // The barcodes of the goods rows and the index rows, mirrored so that sorting and searching do
-    // not go through the cells; the index dataset is rewritten after each sort.
+    /// The barcodes of the goods rows and the index rows, mirrored so that sorting and searching do
+    /// not go through the cells; the index dataset is rewritten after each sort.
     std::vector<std::string> kody_;
     std::vector<int> idx_;
     std::vector<std::string> stawki_, jednostki_;

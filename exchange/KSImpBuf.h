@@ -18,7 +18,7 @@ class TMDataSet;
 class TMField;
 class TMFile;
 
-// One currency exchange: the currency text, an integer, and the amount added up per both.
+/// One currency exchange: the currency text, an integer, and the amount added up per both.
 struct VXLUMO_API KSWymiana {
     std::string waluta;
     std::int32_t liczba = 0;
@@ -33,11 +33,11 @@ public:
     KSImpBuf(const KSImpBuf&) = delete;
     KSImpBuf& operator=(const KSImpBuf&) = delete;
 
-    // Empties the sales and tax rows, the totals, counters, hourly report, receipt lines and cash
-    // state fields; parameters, currency exchanges, receipts and the cash-state text stay.
+    /// Empties the sales and tax rows, the totals, counters, hourly report, receipt lines and cash
+    /// state fields; parameters, currency exchanges, receipts and the cash-state text stay.
     void Clear();
 
-    // Sales rows.
+    /// Sales rows.
     void AddPlu(const std::string& plu, long double quantity, long double value, e_identifier ident);
     void AddToPlu(const std::string& plu, long double quantity, long double value, e_identifier ident);
     void ExclAddToPlu(const std::string& plu, long double quantity, long double value);
@@ -47,12 +47,12 @@ public:
     int CountPlu() const;
     int FindRec(const std::string& plu);
 
-    // Tax totals by tax number.
+    /// Tax totals by tax number.
     void AddNetTax(int taxno, long double x);
     void AddVatTax(int taxno, long double x);
     void AddBruTax(int taxno, long double x);
 
-    // Totals and counters.
+    /// Totals and counters.
     void AddPayIn(long double x) { payIn_ += x; }
     void AddPayOut(long double x) { payOut_ += x; }
     void AddDiscount(long double x, bool absolute) { discounts_ += absolute && x < 0 ? -x : x; }
@@ -67,7 +67,7 @@ public:
     void AddGodzinowy(int hour, long double turnover, int receipts, int lines);
     long double GetTotalValue() const;
 
-    // Receipts and other operations; the buffer owns what it is given.
+    /// Receipts and other operations; the buffer owns what it is given.
     void AddReceipt(SKXParagon* receipt);
     void AddReceiptOtherInfo(SKXOther* other);
     SKXParagon* GetReceipts(int i) const;
@@ -79,17 +79,17 @@ public:
     KSImpBuf& operator+=(const SKXPosition* line) { return *this += *line; }
     KSImpBuf& operator+=(const SKXPayment* payment) { return *this += *payment; }
     KSImpBuf& operator+=(const KSWymiana& exchange);
-    // Sets a parameter of the "[OPERACJE]" section; an empty value removes it.
+    /// Sets a parameter of the "[OPERACJE]" section; an empty value removes it.
     void AddParameter(const std::string& name, const std::string& value);
 
-    // Receipt lines.
+    /// Receipt lines.
     void AddLiniaParEx(const std::string& ident, long double amount1, long double amount2,
                        long double amount3, const std::string& text, double time, int number1, int number2,
                        e_identifier kind);
     void SaveOneParag(const std::string& path);
     const std::string& LiniePar() const { return liniaParText_; }
 
-    // The register's cash state.
+    /// The register's cash state.
     void Kas_Clear();
     void Kas_SetNumer(int v);
     void Kas_SetNrKasjera(int v);
@@ -128,11 +128,11 @@ public:
     void AddLinieStanuKasy(const std::string& line);
     const std::string& StanKasy() const { return stanKasy_; }
 
-    // Writes the sales file (in place only when complete); consumes the receipts and other operations.
+    /// Writes the sales file (in place only when complete); consumes the receipts and other operations.
     void Save(const std::string& path, bool stripZeros);
     void WriteToFile(TMFile& file, bool stripZeros);
 
-    // Settings, read when the file is written.
+    /// Settings, read when the file is written.
     double DataSprzedazy = 0;
     bool FiskZPlu = false;
     bool NadpiszFisk = false;
@@ -178,7 +178,7 @@ private:
 
     std::unique_ptr<TMDataSet> plu_, tax_, index_;
     std::vector<TMField*> pf_, xf_;
-    std::vector<std::string> kody_; // the plu text of each sales row, mirrored for sorting
+    std::vector<std::string> kody_; ///< the plu text of each sales row, mirrored for sorting
     std::vector<int> idx_;
 
     long double payIn_ = 0, payOut_ = 0, discounts_ = 0, bottlesTurned_ = 0, bottlesSold_ = 0;

@@ -6,11 +6,11 @@
 #include "platform/Export.h"
 
 struct VXLUMO_API KSImpTowRec {
-    std::string plu; // the PLU number or the barcode, as identifier says
+    std::string plu; ///< the PLU number or the barcode, as identifier says
     long double quantity;
     long double value;
-    bool save;                        // the row goes into the sales file
-    e_identifier identifier = eiNone; // Clear leaves it
+    bool save;                        ///< the row goes into the sales file
+    e_identifier identifier = eiNone; ///< Clear leaves it
 
     KSImpTowRec() { Clear(); }
     void Clear() {

@@ -52,18 +52,18 @@ struct VXLUMO_API KSTowRec {
 
     KSTowRec();
     void Clear();
-    // Reads a "PLU" line; the record is reset first. Fails with EConvertError for a number field
-    // that does not convert and with Exception for a bad flag letter or status word.
+    /// Reads a "PLU" line; the record is reset first. Fails with EConvertError for a number field
+    /// that does not convert and with Exception for a bad flag letter or status word.
     void FromLine(const std::string& line);
-    // The same from a splitter already holding the line's words (word 0, the tag, is not read).
+    /// The same from a splitter already holding the line's words (word 0, the tag, is not read).
     void FromLine(TLJWords& words);
-    // "T"/"t" true, "F"/"f" false, anything else fails.
+    /// "T"/"t" true, "F"/"f" false, anything else fails.
     static bool Bool(char letter);
-    // The first letter of a flag field; an empty field fails with the index-out-of-range error.
+    /// The first letter of a flag field; an empty field fails with the index-out-of-range error.
     static bool FlagField(const std::string& field);
-    // The price of a level: 1 cena_hurt, 2 cena_noc, 3 cena_dod, anything else cena.
+    /// The price of a level: 1 cena_hurt, 2 cena_noc, 3 cena_dod, anything else cena.
     long double CenaAkt(int level) const;
 };
 
-// The keyword of a status 0..3, or an empty text.
+/// The keyword of a status 0..3, or an empty text.
 VXLUMO_API const char* StatusKeyword(int status);

@@ -12,12 +12,12 @@ class VXLUMO_API TKartaRab {
 public:
     TKartaRab() { Clear(); }
     void Clear();
-    // Fails with the format's own message.
+    /// Fails with the format's own message.
     void SprawdzFormat(const std::string& format) const;
     std::string UtworzKod(const std::string& format) const;
 
     std::int32_t Przedrostek;
-    double TerminWaznosci = 0; // Clear leaves it
+    double TerminWaznosci = 0; ///< Clear leaves it
     std::int32_t PoziomRabatu;
     std::string KodKarty;
 };
