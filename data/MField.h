@@ -168,12 +168,14 @@ public:
     bool WasNull() const { return GetWasNull(); }
 
     /// @name Current value
-    /// The current record's value converted from the storage kind. A null cell or an unbound
-    /// field gives "", 0, 0.0 and 1 January 1970 (25569.0). Raises EMDataError 331, 341 or 343
-    /// when there is no open, non-empty dataset, and the conversion's code when it fails.
     ///@{
-    /** The value as text: numbers in fixed notation with up to 12 decimals and the system's
-     * decimal separator; date-times as the system's date with a four-digit year, a blank and the time. */
+    /**
+     * The current record's value converted from the storage kind. A null cell or an unbound
+     * field gives "", 0, 0.0 and 1 January 1970 (25569.0). Raises EMDataError 331, 341 or 343
+     * when there is no open, non-empty dataset, and the conversion's code when it fails. As text,
+     * numbers have up to 12 decimals and the system's decimal separator, date-times the system's
+     * date with a four-digit year, a blank and the time.
+     */
     std::string GetAsString() const;
     std::int32_t GetAsInteger() const;
     double GetAsFloat() const;
