@@ -19,13 +19,23 @@
 #include "base/Exception.h"
 
 /// Which icon fits an exception.
-enum TMacIcon : std::uint8_t { micError = 0, micWarning = 1, micInformation = 2, micQuestion = 3 };
+enum TMacIcon : std::uint8_t {
+    micError = 0,       ///< An error; title "Wystąpił błąd".
+    micWarning = 1,     ///< A warning; title "Uwaga".
+    micInformation = 2, ///< Information; title "Informacja".
+    micQuestion = 3     ///< A question; title "Uwaga".
+};
 
 class EMException;
 
 /// Turns a foreign exception into a new EMException, or gives none when it does not know it.
 using ExceptionTranslator = std::unique_ptr<EMException> (*)(const std::exception& e);
 
+/// The library's exception: besides its message it tells the icon, title, short code, one-line
+/// message and longer description that fit it, in Polish or English (Language), and it owns the
+/// exception that caused it, so that the error details dialog can step through the whole chain.
+/// Its message is "[" + MacCode() + "] " + MacMessage(), fixed when it is made. Anything caught
+/// becomes an EMException through ToEMException.
 class VXLUMO_API EMException : public Exception {
     VX_CLASS(EMException, Exception)
 public:
@@ -33,10 +43,10 @@ public:
     explicit EMException(const std::exception* cause = nullptr);
     /// Copies are deep: the copy owns its own chain of causes.
     EMException(const EMException& other);
-    EMException& operator=(const EMException& other);
-    EMException(EMException&&) = default;
-    EMException& operator=(EMException&&) = default;
-    ~EMException() override;
+    EMException& operator=(const EMException& other); ///< Deep, as the copy constructor.
+    EMException(EMException&&) = default;             ///< Takes over the chain of causes.
+    EMException& operator=(EMException&&) = default;  ///< Takes over the chain of causes.
+    ~EMException() override;                          ///< Destroys the chain of causes.
 
     /// 1 selects the English texts, any other value the Polish ones. Chosen once, class-wide.
     static std::int32_t Language;
@@ -46,10 +56,17 @@ public:
     /// The cause, owned; destroyed with this exception.
     std::unique_ptr<EMException> Inner;
 
+    /// The icon the dialog shows; the base: micError.
     virtual TMacIcon MacIcon() const;
+    /// The dialog's title, by the icon: "Wystąpił błąd" / "Error", "Uwaga" / "Warning",
+    /// "Informacja" / "Information".
     virtual std::string MacTitle() const;
+    /// The short code shown in square brackets (e.g. "DT/341"); the base: empty.
     virtual std::string MacCode() const;
+    /// The one-line message; the base: "Nieznany wyjątek", or "Operacja została przerwana" when
+    /// Aborted.
     virtual std::string MacMessage() const;
+    /// The longer description, CR LF between lines; the base: empty.
     virtual std::string MacDescription() const;
     /// A new exception of the same class, built from the fields that define it, without cause.
     virtual std::unique_ptr<EMException> Clone() const;
@@ -58,21 +75,31 @@ public:
     /// this last: it may release the old chain that the source is part of.
     virtual void Assign(const EMException* source);
 
-    std::string GetCode() const { return MacCode(); }
-    std::string GetTitle() const { return MacTitle(); }
-    std::string GetDescription() const { return MacDescription(); }
+    std::string GetCode() const { return MacCode(); }               ///< MacCode().
+    std::string GetTitle() const { return MacTitle(); }             ///< MacTitle().
+    std::string GetDescription() const { return MacDescription(); } ///< MacDescription().
     /// This exception and its causes: topic 0 is this one, 1 its cause and so on.
     int GetTopicCount() const;
+    /// Topic index (0 this exception, 1 its cause, ...), or null past the chain or for a
+    /// negative index. Owned by the chain.
     const EMException* GetTopics(int index) const;
 
+    /// Shows this exception now (ShowExceptionNow).
     void ShowNow() const;
 
     /// A new exception standing for e (none given: an unknown exception), owned by the caller.
+    /// An EMException is copied with its whole chain; any other is offered to the translators,
+    /// newest first, and else wrapped in a plain EMException (Aborted for an EAbort).
     static std::unique_ptr<EMException> ToEMException(const std::exception* e);
+    /// Adds a translator in front of the others (nothing for null or one already added).
+    /// Process-wide and unguarded: register at start-up.
     static void RegisterExceptionTranslator(ExceptionTranslator fn);
+    /// Removes a translator.
     static void UnregisterExceptionTranslator(ExceptionTranslator fn);
+    /// Removes every translator, DefaultTranslator included.
     static void UnregisterAllExceptionTranslators();
-    /// Hands e to the application's general exception handler, or shows it to the user.
+    /// Hands e to the application's general exception handler, or shows it to the user in the
+    /// error details dialog (which returns when the user closes it).
     static void ShowExceptionNow(const std::exception* e);
 
 protected:
@@ -96,10 +123,13 @@ VXLUMO_API std::string ExceptionMessage(const std::exception& e);
 class VXLUMO_API EMWin32LastError : public EMException {
     VX_CLASS(EMWin32LastError, EMException)
 public:
+    /// A failure of system call apiName with the system's error code. Code "L/" + code; message
+    /// "Błąd wywołania funkcji API Win32"; description the code in hexadecimal, the call and the
+    /// system's own message.
     EMWin32LastError(std::int32_t code, std::string apiName);
 
-    std::int32_t Code() const { return code_; }
-    const std::string& ApiName() const { return apiName_; }
+    std::int32_t Code() const { return code_; }             ///< The system's error code.
+    const std::string& ApiName() const { return apiName_; } ///< The failed call's name.
 
     TMacIcon MacIcon() const override;
     std::string MacCode() const override;
@@ -121,6 +151,7 @@ private:
 class VXLUMO_API EMMaskEditError : public EMException {
     VX_CLASS(EMMaskEditError, EMException)
 public:
+    /// Code "Mask", message "Błąd wprowadzania tekstu", a warning.
     EMMaskEditError();
 
     TMacIcon MacIcon() const override;
@@ -134,9 +165,11 @@ public:
 class VXLUMO_API EMRegistryError : public EMException {
     VX_CLASS(EMRegistryError, EMException)
 public:
+    /// Code "Reg", message "Błąd zapisu lub odczytu rejestru", a warning; the description
+    /// explains the likely causes and adds detail.
     explicit EMRegistryError(std::string detail);
 
-    const std::string& Detail() const { return detail_; }
+    const std::string& Detail() const { return detail_; } ///< What the registry said.
 
     TMacIcon MacIcon() const override;
     std::string MacCode() const override;
@@ -152,10 +185,12 @@ private:
 class VXLUMO_API EMClassicException : public EMException {
     VX_CLASS(EMClassicException, EMException)
 public:
+    /// Wraps an exception (not taken over): its class name becomes the code, its message the
+    /// description; the message is "Błąd aplikacji", CR LF and the wrapped message.
     explicit EMClassicException(const std::exception* wrapped);
 
-    const std::string& CodeText() const { return codeText_; }
-    const std::string& Description() const { return description_; }
+    const std::string& CodeText() const { return codeText_; }       ///< The wrapped class name.
+    const std::string& Description() const { return description_; } ///< The wrapped message.
 
     TMacIcon MacIcon() const override;
     std::string MacCode() const override;
@@ -173,10 +208,12 @@ private:
 class VXLUMO_API EMToolsError : public EMException {
     VX_CLASS(EMToolsError, EMException)
 public:
+    /// Code "TOOLS/" + code, message "Błąd narzędzi podstawowych", a warning; cause, when given,
+    /// is copied as the cause.
     EMToolsError(std::int32_t code, std::string text, const std::exception* cause = nullptr);
 
-    std::int32_t Code() const { return code_; }
-    const std::string& Text() const { return text_; }
+    std::int32_t Code() const { return code_; }       ///< The tool's error code.
+    const std::string& Text() const { return text_; } ///< The tool's text, kept but not shown.
 
     TMacIcon MacIcon() const override;
     std::string MacCode() const override;
