@@ -7,12 +7,15 @@
 
 #include "platform/Export.h"
 
+/// Collects text piece by piece; the bytes are kept as given.
 class VXLUMO_API TMStrBuffer {
 public:
-    static constexpr int kChunkSize = 64;
+    static constexpr int kChunkSize = 64; ///< Bytes collected before the text grows.
 
-    void Clear();
+    void Clear(); ///< Forgets everything added.
+    /// Adds one byte.
     void AddChar(char ch) { AddBuff(&ch, 1); }
+    /// Adds a text.
     void AddStr(std::string_view text) { AddBuff(text.data(), static_cast<std::int32_t>(text.size())); }
     /// A negative count means: up to the first zero byte.
     void AddBuff(const char* bytes, std::int32_t count);
