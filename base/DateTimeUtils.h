@@ -24,9 +24,16 @@ VXLUMO_API TDateTime EncodeTime(int hour, int minute, int second, int millisecon
 /// A date plus a time of day; dates before the epoch count their time away from it.
 VXLUMO_API TDateTime CombineDateTime(TDateTime date, TDateTime time);
 
+/// The parts of a TDateTime.
 struct DateTimeParts {
+    ///@{
+    /** Year 1..9999, month 1..12, day 1..31. */
     int Year = 0, Month = 0, Day = 0;
+    ///@}
+    ///@{
+    /** Hour 0..23, minute and second 0..59, millisecond 0..999. */
     int Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
+    ///@}
 };
 /// Splits a value, rounded to the millisecond. Throws EConvertError outside the valid range or
 /// for a value that is not a number.

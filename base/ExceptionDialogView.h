@@ -29,15 +29,20 @@ inline constexpr int kErrorControlCount = 6;
 /// The four icon pictures (the platform's standard icons at 32 x 32); at most one shows.
 enum class TMErrorImage : std::uint8_t { Stop, Exclamation, Information, Question, None };
 
+/// A control's place in the window.
 struct TMErrorBounds {
+    ///@{
+    /** Left, top, width and height in client pixels. */
     int Left, Top, Width, Height; ///< client coordinates
+    ///@}
 };
 
+/// A control of the window: where it is and how it looks when built.
 struct TMErrorControlLayout {
-    TMErrorControl Control;
+    TMErrorControl Control;   ///< Which control.
     const char* Name;         ///< a stable name: Qt's object name, a Win32 test's handle
-    TMErrorBounds Bounds;     ///<
-    bool TabStop;             ///<
+    TMErrorBounds Bounds;     ///< Its place in the client area.
+    bool TabStop;             ///< Tab reaches it.
     int TabOrder;             ///< position in the tab order, from 1; 0 for the message memo
     std::string_view Caption; ///< the caption a button has when built; empty for the memos
     std::string_view Hint;    ///< the tooltip; Polish in both languages; empty for the memos
@@ -63,21 +68,22 @@ class VXLUMO_API TMExceptionDialogView {
 public:
     virtual ~TMExceptionDialogView();
 
+    /// The window's title, Windows-1250.
     virtual void SetCaption(const std::string& text) = 0;
     /// A button's caption (with its & accelerator) or a memo's text.
     virtual void SetText(TMErrorControl control, const std::string& text) = 0;
-    virtual void SetVisible(TMErrorControl control, bool visible) = 0;
-    virtual void SetEnabled(TMErrorControl control, bool enabled) = 0;
+    virtual void SetVisible(TMErrorControl control, bool visible) = 0; ///< Shows or hides a control.
+    virtual void SetEnabled(TMErrorControl control, bool enabled) = 0; ///< Enables or greys a control.
     /// Shows exactly this image and hides the others; None hides all four.
     virtual void SetImage(TMErrorImage image) = 0;
     /// The client width stays 355; the window's frame grows or shrinks around the client area.
     virtual void SetClientHeight(int height) = 0;
     /// The window's outer size, frame included.
     virtual int Width() const = 0;
-    virtual int Height() const = 0;
+    virtual int Height() const = 0; ///< \copydoc Width
     /// The outer frame's top left corner, in screen pixels.
     virtual void SetPosition(int left, int top) = 0;
-    virtual void SetFocus(TMErrorControl control) = 0;
+    virtual void SetFocus(TMErrorControl control) = 0; ///< Gives a control the keyboard focus.
     /// Shows the window modally, owned by the application's window; returns when it is closed
     /// (by Close, its close box or Alt+F4). Clicks go to the form given to CreateView:
     /// OK (also Enter and Escape) to OkClick, the others to their Click handlers.
@@ -91,8 +97,8 @@ class VXLUMO_API TMExceptionDialogUi {
 public:
     virtual ~TMExceptionDialogUi();
 
-    virtual int ScreenWidth() const = 0;
-    virtual int ScreenHeight() const = 0;
+    virtual int ScreenWidth() const = 0;  ///< The screen's width in pixels.
+    virtual int ScreenHeight() const = 0; ///< The screen's height in pixels.
     /// A new hidden window with the fixed layout, wired to the form. May throw: the dialog then
     /// shows nothing.
     virtual std::unique_ptr<TMExceptionDialogView> CreateView(TFmMacErrorDetails& form) = 0;
