@@ -38,13 +38,16 @@ inline constexpr int kErrorHeightCompact = 104;
 inline constexpr int kErrorHeightDescription = 257;
 inline constexpr int kErrorHeightStepping = 297;
 
+/// The logic of the error details window, apart from any toolkit: it steps through the topics
+/// (an exception and its causes) that its topic source gives, opens and closes the description,
+/// and sets the view's texts, buttons, icon and height. Testable through a fake view.
 class VXLUMO_API TFmMacErrorDetails {
 public:
     /// Builds the window through ui (hidden, layout as built). May throw what the toolkit throws.
     explicit TFmMacErrorDetails(TMExceptionDialogUi& ui);
-    ~TFmMacErrorDetails();
-    TFmMacErrorDetails(const TFmMacErrorDetails&) = delete;
-    TFmMacErrorDetails& operator=(const TFmMacErrorDetails&) = delete;
+    ~TFmMacErrorDetails();                                             ///< Destroys the window.
+    TFmMacErrorDetails(const TFmMacErrorDetails&) = delete;            ///< Not copyable.
+    TFmMacErrorDetails& operator=(const TFmMacErrorDetails&) = delete; ///< Not copyable.
 
     /// The caption list for a language: 1 English, any other value Polish.
     static std::vector<std::string> DefaultCaptions(std::int32_t language);
@@ -53,22 +56,30 @@ public:
     void CentreOn(int x, int y);
     /// The caption list; missing lines (fewer than five) are filled with the English texts.
     void SetCaptions(std::vector<std::string> lines);
+    /// The caption list, indexed by TMErrorCaption.
     const std::vector<std::string>& Captions() const { return captions_; }
+    /// Where the topics come from (TMExceptionDialog::ShowSingleError for the dialog).
     void SetTopicSource(TMTopicSource source) { topics_ = std::move(source); }
 
     /// Topic 0, details closed, refreshed: the window as it first shows.
     void Start();
+    /// Shows the window modally; returns when it is closed.
     void ShowModal();
 
-    /// The buttons.
+    /// OK (also Enter and Escape): closes the window.
     void OkClick();
+    /// Steps to the cause of the topic shown.
     void PreviousClick();
+    /// Steps back to the outer effect.
     void NextClick();
+    /// Opens or closes the description.
     void DetailsClick();
 
-    std::int32_t TopicIndex() const { return topicIndex_; }
-    bool Details() const { return details_; }
-    TMExceptionDialogView& View() { return *view_; }
+    std::int32_t TopicIndex() const {
+        return topicIndex_;
+    }                                                ///< The topic shown: 0 the exception, 1 its cause, ...
+    bool Details() const { return details_; }        ///< The description is open.
+    TMExceptionDialogView& View() { return *view_; } ///< The window, owned by the form.
 
 private:
     void Refresh();

@@ -24,20 +24,26 @@ inline constexpr std::size_t kErrorTitleMax = 256;
 inline constexpr std::size_t kErrorMessageMax = 1024;
 inline constexpr std::size_t kErrorDescriptionMax = 8192;
 
+/// The error details dialog: shows any exception in a small modal window (title, icon, message,
+/// and on request its description and the chain of its causes), in the language of
+/// EMException::Language. It can stand as the application's general exception handler (SetUsed).
+/// Used from the user interface thread.
 class VXLUMO_API TMExceptionDialog : public TComponent {
     VX_CLASS(TMExceptionDialog, TComponent)
 public:
+    /// A dialog, owned by owner when given; not installed as the handler.
     explicit TMExceptionDialog(TComponent* owner = nullptr);
     /// A dialog still installed as the general handler uninstalls itself.
     ~TMExceptionDialog() override;
 
-    TMDlgShowEvent OnDlgShow;
+    TMDlgShowEvent OnDlgShow; ///< Called before the window is built; empty for none.
     /// All causes in one description instead of stepping through them.
     bool SingleDetails = false;
 
     /// Shows e (none: an unknown exception) and returns when the user has closed the window.
     /// Nothing escapes it.
     void ShowException(const std::exception* e);
+    /// The general exception handler form of ShowException (see SetUsed).
     void ExceptionHandler(TObject* /*sender*/, const std::exception* e) { ShowException(e); }
 
     /// Whether the application's general exception handler is this dialog's ExceptionHandler.
