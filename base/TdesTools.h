@@ -10,16 +10,19 @@
 
 class TdesContext;
 
+/// Encrypts texts and bytes with single or two-key triple DES (this library's own bit conventions)
+/// and writes the cipher text as decimal digits, three per byte, so that it fits text fields.
 class VXLUMO_API TdesTools {
 public:
+    /// A cipher in the given mode with the keys of two key texts (see SetKeys).
     TdesTools(bool triple, const std::string& key1, const std::string& key2);
     ~TdesTools();
-    TdesTools(const TdesTools&) = delete;
-    TdesTools& operator=(const TdesTools&) = delete;
+    TdesTools(const TdesTools&) = delete;            ///< Not copyable.
+    TdesTools& operator=(const TdesTools&) = delete; ///< Not copyable.
 
     /// False: single DES with the first key; true: two-key triple DES.
     void SetTriple(bool triple);
-    bool Triple() const { return triple_; }
+    bool Triple() const { return triple_; } ///< Triple DES is on.
 
     /// The keys are the upper-cased characters of the two texts XORed position by position: the
     /// first 8 give key 1, the next 8 key 2; characters beyond 16 are ignored.
