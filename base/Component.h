@@ -1,5 +1,6 @@
 #pragma once
-// Components with owners: an owner frees the components it owns when it goes.
+/// \file
+/// Components with owners: an owner frees the components it owns when it goes.
 #include <string>
 #include <vector>
 

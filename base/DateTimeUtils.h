@@ -1,6 +1,7 @@
 #pragma once
-// Date-time values and their conversions: a day count from 30 December 1899, the time of day as
-// its fraction. Everything that formats or reads a date goes through these functions.
+/// \file
+/// Date-time values and their conversions: a day count from 30 December 1899, the time of day as
+/// its fraction. Everything that formats or reads a date goes through these functions.
 #include <string>
 #include <string_view>
 

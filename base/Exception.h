@@ -1,6 +1,7 @@
 #pragma once
-// The platform's base exception class: a message text (Windows-1250) and a help context, with
-// its class name and ancestors known by name. Every exception the system raises derives from it.
+/// \file
+/// The platform's base exception class: a message text (Windows-1250) and a help context, with
+/// its class name and ancestors known by name. Every exception the system raises derives from it.
 #include <exception>
 #include <string>
 

@@ -1,11 +1,12 @@
 #pragma once
-// The error details window as the dialog's logic sees it. A toolkit installs a
-// TMExceptionDialogUi (Qt in pondero on Linux, Win32 inside vxlumo.dll) that builds windows;
-// TFmMacErrorDetails drives them. Without an installed one the dialog writes to the error output,
-// so that the library itself stays free of any toolkit.
-//
-// Texts are Windows-1250; line ends in the message and the description are CR LF. Sizes and
-// positions are pixels. The layout is fixed: every view builds it from ErrorControlLayout().
+/// \file
+/// The error details window as the dialog's logic sees it. A toolkit installs a
+/// TMExceptionDialogUi (Qt in pondero on Linux, Win32 inside vxlumo.dll) that builds windows;
+/// TFmMacErrorDetails drives them. Without an installed one the dialog writes to the error output,
+/// so that the library itself stays free of any toolkit.
+///
+/// Texts are Windows-1250; line ends in the message and the description are CR LF. Sizes and
+/// positions are pixels. The layout is fixed: every view builds it from ErrorControlLayout().
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,7 +1,8 @@
 #pragma once
-// The application's general exception handler: one process-wide slot that the error details
-// dialog (or a program) fills, so that every exception shown by EMException::ShowExceptionNow
-// goes there. Used from the user interface thread only.
+/// \file
+/// The application's general exception handler: one process-wide slot that the error details
+/// dialog (or a program) fills, so that every exception shown by EMException::ShowExceptionNow
+/// goes there. Used from the user interface thread only.
 #include <exception>
 #include <functional>
 

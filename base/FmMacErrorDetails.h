@@ -1,7 +1,8 @@
 #pragma once
-// The error details window's behaviour, apart from any toolkit: which topic shows, which buttons
-// show and are enabled, the client height and the icon. The view (ExceptionDialogView.h) only
-// paints what it is told and forwards the clicks here.
+/// \file
+/// The error details window's behaviour, apart from any toolkit: which topic shows, which buttons
+/// show and are enabled, the client height and the icon. The view (ExceptionDialogView.h) only
+/// paints what it is told and forwards the clicks here.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,6 +1,7 @@
 #pragma once
-// Files of the class library: one file on disk, opened through the platform's file calls. Every
-// failure is an EMFileError carrying, where a system call failed, the system error as its cause.
+/// \file
+/// Files of the class library: one file on disk, opened through the platform's file calls. Every
+/// failure is an EMFileError carrying, where a system call failed, the system error as its cause.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,6 +1,7 @@
 #pragma once
-// An appending log file that several threads may write at once: each entry is stamped with the
-// writing thread and the local time, and its lines stay together.
+/// \file
+/// An appending log file that several threads may write at once: each entry is stamped with the
+/// writing thread and the local time, and its lines stay together.
 #include <mutex>
 #include <string_view>
 

@@ -1,6 +1,7 @@
 #pragma once
-// Collects text piece by piece in a fixed chunk, so that the text grows once per chunk rather
-// than once per character.
+/// \file
+/// Collects text piece by piece in a fixed chunk, so that the text grows once per chunk rather
+/// than once per character.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,7 +1,8 @@
 #pragma once
-// An indexable sequence of data pointers kept as a chain of short linked blocks with a current
-// position: inserting or deleting anywhere and moving to a nearby position stay cheap for long
-// sequences. The data pointers belong to the user; the deque only hands them to its two events.
+/// \file
+/// An indexable sequence of data pointers kept as a chain of short linked blocks with a current
+/// position: inserting or deleting anywhere and moving to a nearby position stay cheap for long
+/// sequences. The data pointers belong to the user; the deque only hands them to its two events.
 #include <cstdint>
 #include <functional>
 #include <vector>

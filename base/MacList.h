@@ -1,7 +1,8 @@
 #pragma once
-// Typed containers on TMacDeque: positional lists of pointers and of integers, sorted sets of
-// integers and of coordinate pairs, and sorted indexes from an integer key to an integer or a
-// pointer. Indexes out of range are clamped; nothing here raises an error.
+/// \file
+/// Typed containers on TMacDeque: positional lists of pointers and of integers, sorted sets of
+/// integers and of coordinate pairs, and sorted indexes from an integer key to an integer or a
+/// pointer. Indexes out of range are clamped; nothing here raises an error.
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -1,16 +1,17 @@
 #pragma once
-// The class library's exceptions. Besides its message text an EMException tells which icon,
-// title, short code, one-line message and longer description fit it, in Polish or in English,
-// and it may own the exception that caused it, so that a whole chain of causes can be shown.
-// Anything caught (our own exceptions, the platform's, any other C++ exception) is turned into
-// an EMException by ToEMException, through a registry of translators.
-//
-// How the message is fixed: an exception's message is "[" + MacCode() + "] " + MacMessage()
-// (MacMessage() alone when the code is empty), computed once, in the language in force when the
-// exception is made. C++ has no hook that runs after the most derived constructor, and inside a
-// constructor virtual calls reach only the class being built. So every class's constructor ends
-// by calling FixMessage(): each constructor overwrites the text of the one before, and the last
-// to run, the most derived one's, leaves the final text. A new descendant must do the same.
+/// \file
+/// The class library's exceptions. Besides its message text an EMException tells which icon,
+/// title, short code, one-line message and longer description fit it, in Polish or in English,
+/// and it may own the exception that caused it, so that a whole chain of causes can be shown.
+/// Anything caught (our own exceptions, the platform's, any other C++ exception) is turned into
+/// an EMException by ToEMException, through a registry of translators.
+///
+/// How the message is fixed: an exception's message is "[" + MacCode() + "] " + MacMessage()
+/// (MacMessage() alone when the code is empty), computed once, in the language in force when the
+/// exception is made. C++ has no hook that runs after the most derived constructor, and inside a
+/// constructor virtual calls reach only the class being built. So every class's constructor ends
+/// by calling FixMessage(): each constructor overwrites the text of the one before, and the last
+/// to run, the most derived one's, leaves the final text. A new descendant must do the same.
 #include <cstdint>
 #include <exception>
 #include <memory>

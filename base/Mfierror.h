@@ -1,7 +1,8 @@
 #pragma once
-// Errors of files, DDE conversations, communication ports, worker threads and the folder dialog.
-// Each carries a code from its own range; Generate attaches the calling thread's last system
-// error as the cause when a system call is named.
+/// \file
+/// Errors of files, DDE conversations, communication ports, worker threads and the folder dialog.
+/// Each carries a code from its own range; Generate attaches the calling thread's last system
+/// error as the cause when a system call is named.
 #include <cstdint>
 #include <string>
 

@@ -1,6 +1,7 @@
 #pragma once
-// The root of classes that can be asked for their class name and their ancestors' names, as the
-// error reporting tests exception classes by name.
+/// \file
+/// The root of classes that can be asked for their class name and their ancestors' names, as the
+/// error reporting tests exception classes by name.
 #include "platform/Export.h"
 
 /// A class's entry in the chain of class names.

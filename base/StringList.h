@@ -1,10 +1,11 @@
 #pragma once
-// A list of Windows-1250 lines, each with an optional object pointer (not owned), with the
-// name=value helpers of the platform's string lists.
-//
-// The lines' text lives in the list's own store of large blocks, so a line is read as a
-// std::string_view. The view stays valid until that line is changed or deleted or the list is
-// cleared; adding lines never invalidates it.
+/// \file
+/// A list of Windows-1250 lines, each with an optional object pointer (not owned), with the
+/// name=value helpers of the platform's string lists.
+///
+/// The lines' text lives in the list's own store of large blocks, so a line is read as a
+/// std::string_view. The view stays valid until that line is changed or deleted or the list is
+/// cleared; adding lines never invalidates it.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -1,8 +1,9 @@
 #pragma once
-// The error details dialog: shows any exception in a small modal window (title, icon, message,
-// and on request its description and the chain of its causes), and can stand as the
-// application's general exception handler. The window is built through the installed toolkit
-// (ExceptionDialogView.h); without one the dialog writes to the error output.
+/// \file
+/// The error details dialog: shows any exception in a small modal window (title, icon, message,
+/// and on request its description and the chain of its causes), and can stand as the
+/// application's general exception handler. The window is built through the installed toolkit
+/// (ExceptionDialogView.h); without one the dialog writes to the error output.
 #include <cstdint>
 #include <exception>
 #include <functional>

@@ -1,8 +1,9 @@
 #pragma once
-// The block cipher under TdesTools: two key schedules and single or two-key triple DES on 8-byte
-// blocks. The tables are those of DES, but bits are numbered from the least significant bit of
-// each byte and the S-box indices, the output of the S-boxes and the key rotation follow that
-// numbering, so the cipher text is this library's own and not interchangeable with standard DES.
+/// \file
+/// The block cipher under TdesTools: two key schedules and single or two-key triple DES on 8-byte
+/// blocks. The tables are those of DES, but bits are numbered from the least significant bit of
+/// each byte and the S-box indices, the output of the S-boxes and the key rotation follow that
+/// numbering, so the cipher text is this library's own and not interchangeable with standard DES.
 #include <array>
 #include <cstdint>
 

@@ -1,7 +1,8 @@
 #pragma once
-// Encrypts texts and byte buffers with single or two-key triple DES (this library's own bit
-// conventions, see TdesContext.h) and writes the cipher text as decimal digits, three per byte,
-// so that it fits ordinary text fields. The two keys come from two key texts.
+/// \file
+/// Encrypts texts and byte buffers with single or two-key triple DES (this library's own bit
+/// conventions, see TdesContext.h) and writes the cipher text as decimal digits, three per byte,
+/// so that it fits ordinary text fields. The two keys come from two key texts.
 #include <cstddef>
 #include <memory>
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
-// One date-time value with its texts in the library's named formats, Polish day and month names
-// and a Monday-based week number.
+/// \file
+/// One date-time value with its texts in the library's named formats, Polish day and month names
+/// and a Monday-based week number.
 #include <string>
 
 #include "base/DateTimeUtils.h"

@@ -1,7 +1,8 @@
 #pragma once
-// One floating-point number read from user input or database text, written with a minimum and a
-// maximum number of decimals, and rounded. TfTools computes in double, TxfTools in extended
-// (long double) precision.
+/// \file
+/// One floating-point number read from user input or database text, written with a minimum and a
+/// maximum number of decimals, and rounded. TfTools computes in double, TxfTools in extended
+/// (long double) precision.
 #include <string>
 
 #include "platform/Export.h"

@@ -1,7 +1,8 @@
 #pragma once
-// Everyday handling of one Windows-1250 text: replacing, deleting, finding and counting characters,
-// words and fields, hexadecimal and fixed-width numbers, database quoting, the OEM code page,
-// paths and word wrapping. Positions count from 0; almost every operation returns a new text.
+/// \file
+/// Everyday handling of one Windows-1250 text: replacing, deleting, finding and counting characters,
+/// words and fields, hexadecimal and fixed-width numbers, database quoting, the OEM code page,
+/// paths and word wrapping. Positions count from 0; almost every operation returns a new text.
 #include <string>
 
 #include "platform/Export.h"

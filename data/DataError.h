@@ -1,6 +1,7 @@
 #pragma once
-// The data library's one exception: every failure of fields, datasets and backup files, with a
-// numeric code and a short detail (a field name, an index, a class name, or nothing).
+/// \file
+/// The data library's one exception: every failure of fields, datasets and backup files, with a
+/// numeric code and a short detail (a field name, an index, a class name, or nothing).
 #include <string>
 
 #include "base/Macerror.h"

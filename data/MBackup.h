@@ -1,7 +1,8 @@
 #pragma once
-// Backup files: a checksummed text header, then blocks, each holding the records of one dataset
-// under a data type name with its own field definitions. Every block starts with a marker byte
-// that occurs nowhere else, so a damaged block is found, skipped, and the rest stays readable.
+/// \file
+/// Backup files: a checksummed text header, then blocks, each holding the records of one dataset
+/// under a data type name with its own field definitions. Every block starts with a marker byte
+/// that occurs nowhere else, so a damaged block is found, skipped, and the rest stays readable.
 #include <cstdint>
 #include <functional>
 #include <memory>

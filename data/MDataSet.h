@@ -1,8 +1,9 @@
 #pragma once
-// Datasets: a table of records with a current-record cursor, end-of-data flags, bookmarks, an
-// in-place sort and a halving search through two owner events, and change notifications to the
-// attached interfaces. TMCustomDataSet leaves the storage to its descendants; TMDataSet keeps
-// the records in memory.
+/// \file
+/// Datasets: a table of records with a current-record cursor, end-of-data flags, bookmarks, an
+/// in-place sort and a halving search through two owner events, and change notifications to the
+/// attached interfaces. TMCustomDataSet leaves the storage to its descendants; TMDataSet keeps
+/// the records in memory.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,6 +1,7 @@
 #pragma once
-// A typed column of a dataset and the collection of them. A field holds no value: every read and
-// write goes to the cell of the dataset's current record, converted between five value kinds.
+/// \file
+/// A typed column of a dataset and the collection of them. A field holds no value: every read and
+/// write goes to the cell of the dataset's current record, converted between five value kinds.
 #include <cstdint>
 #include <functional>
 #include <memory>

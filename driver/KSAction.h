@@ -1,8 +1,9 @@
 #pragma once
-// An action: the driver's short-lived working object for one device call of the host. It asks the
-// host for its environment when made and gives driver code its services towards the host:
-// parameter values, the host list, status lines with progress, error reports and the hand-over
-// of an export result.
+/// \file
+/// An action: the driver's short-lived working object for one device call of the host. It asks the
+/// host for its environment when made and gives driver code its services towards the host:
+/// parameter values, the host list, status lines with progress, error reports and the hand-over
+/// of an export result.
 #include <cstdint>
 #include <memory>
 #include <string>

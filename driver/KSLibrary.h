@@ -1,5 +1,6 @@
 #pragma once
-// The library object the host holds between its calls: its context value and its callbacks.
+/// \file
+/// The library object the host holds between its calls: its context value and its callbacks.
 #include <array>
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,6 @@
 #pragma once
-// Splits one line of an exchange file into fields at a separator.
+/// \file
+/// Splits one line of an exchange file into fields at a separator.
 #include <memory>
 #include <string>
 

@@ -1,6 +1,7 @@
 #pragma once
-// An abstract sorter and binary searcher over items that only a subclass knows: the subclass
-// compares and exchanges items by index, and holds the searched key.
+/// \file
+/// An abstract sorter and binary searcher over items that only a subclass knows: the subclass
+/// compares and exchanges items by index, and holds the searched key.
 #include "base/Object.h"
 
 /// Sorts and searches items that only a subclass knows, by zero-based index; a range is given by

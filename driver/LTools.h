@@ -1,7 +1,8 @@
 #pragma once
-// File and text tools shared by the driver and the exchange files: whole-file writes and archive
-// copies, a safe rename, Polish code-set conversion, VAT codes, hexadecimal and packed-decimal
-// conversion, a debug log, fixed-width text fitting and the EAN-13 check digit.
+/// \file
+/// File and text tools shared by the driver and the exchange files: whole-file writes and archive
+/// copies, a safe rename, Polish code-set conversion, VAT codes, hexadecimal and packed-decimal
+/// conversion, a debug log, fixed-width text fitting and the EAN-13 check digit.
 #include <cstdint>
 #include <string>
 

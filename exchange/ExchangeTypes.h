@@ -1,5 +1,6 @@
 #pragma once
-// The two small enumerations that the exchange buffers share.
+/// \file
+/// The two small enumerations that the exchange buffers share.
 #include <cstdint>
 
 /// What to do with a goods record on the device.

@@ -1,5 +1,6 @@
 #pragma once
-// One sold-goods total of the sales buffer.
+/// \file
+/// One sold-goods total of the sales buffer.
 #include <string>
 
 #include "exchange/ExchangeTypes.h"

@@ -1,6 +1,7 @@
 #pragma once
-// A cashier ("OPER") and a currency ("WAL") of the host's export file. Each keeps the words of its
-// record and converts one only when asked, so that a bad field fails only the question about it.
+/// \file
+/// A cashier ("OPER") and a currency ("WAL") of the host's export file. Each keeps the words of its
+/// record and converts one only when asked, so that a bad field fails only the question about it.
 #include <memory>
 #include <string>
 

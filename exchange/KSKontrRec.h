@@ -1,5 +1,6 @@
 #pragma once
-// One customer of the host's export file (the "KON" and "KONA" lines).
+/// \file
+/// One customer of the host's export file (the "KON" and "KONA" lines).
 #include <cstdint>
 #include <string>
 

@@ -1,6 +1,7 @@
 #pragma once
-// One goods record of the exchange files: the "PLU" line of the host's export file, and the copy
-// of a goods row that the export buffer hands to and takes from a driver.
+/// \file
+/// One goods record of the exchange files: the "PLU" line of the host's export file, and the copy
+/// of a goods row that the export buffer hands to and takes from a driver.
 #include <cstdint>
 #include <string>
 

@@ -1,8 +1,9 @@
 #pragma once
-// The barcode of a customer's discount card, built from the customer's data and a format text
-// the user configures: runs of letters are sections (s prefix, k card code, r discount level,
-// y/Y m/M d/D the expiry date), digits stand for themselves, "x" as the 13th character asks for
-// the EAN-13 check digit.
+/// \file
+/// The barcode of a customer's discount card, built from the customer's data and a format text
+/// the user configures: runs of letters are sections (s prefix, k card code, r discount level,
+/// y/Y m/M d/D the expiry date), digits stand for themselves, "x" as the 13th character asks for
+/// the EAN-13 check digit.
 #include <cstdint>
 #include <string>
 

@@ -1,6 +1,7 @@
 #pragma once
-// Marks the library's exported class interface. Inside the library (and in programs that link
-// its objects statically) the classes are exported; consumers of the DLL import them.
+/// \file
+/// Marks the library's exported class interface. Inside the library (and in programs that link
+/// its objects statically) the classes are exported; consumers of the DLL import them.
 #if defined(_WIN32)
 #if defined(VXLUMO_BUILDING)
 #define VXLUMO_API __declspec(dllexport)

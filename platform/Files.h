@@ -1,13 +1,16 @@
 #pragma once
-// Files and folders. Paths are Windows-1250 texts; each implementation converts them at the edge
-// (UTF-8 on POSIX, UTF-16 W calls on Windows). Failing calls return false or an invalid handle
-// and leave the reason in LastError().
+/// \file
+/// Files and folders. Paths are Windows-1250 texts; each implementation converts them at the edge
+/// (UTF-8 on POSIX, UTF-16 W calls on Windows). Failing calls return false or an invalid handle
+/// and leave the reason in LastError().
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "platform/Export.h"
 
+/// The operating-system layer: files and folders, the locale settings. Paths and texts are
+/// Windows-1250.
 namespace platform {
 
 using FileHandle = std::intptr_t;

@@ -1,5 +1,6 @@
 #pragma once
-// The process-wide locale settings that the number and date rules read.
+/// \file
+/// The process-wide locale settings that the number and date rules read.
 #include <string>
 
 #include "platform/Export.h"
