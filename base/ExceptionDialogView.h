@@ -25,7 +25,7 @@ enum class TMErrorControl : std::uint8_t {
     DetailsButton,  ///< opens and closes the description
     Description,    ///< read-only memo with a vertical scroll bar
 };
-inline constexpr int kErrorControlCount = 6;
+inline constexpr int kErrorControlCount = 6; ///< The number of controls.
 
 /// The four icon pictures (the platform's standard icons at 32 x 32); at most one shows.
 enum class TMErrorImage : std::uint8_t { Stop, Exclamation, Information, Question, None };
@@ -56,11 +56,11 @@ VXLUMO_API const TMErrorControlLayout& ErrorControlLayout(TMErrorControl control
 /// button-face colour, font Arial of 12 pixels (height -12) in the Central European character
 /// set (238), window-text colour.
 inline constexpr int kErrorWindowClientWidth = 355;
-inline constexpr int kErrorWindowClientHeight = 297; ///< when built, before the first refresh
-inline constexpr TMErrorBounds kErrorImageBounds{8, 16, 32, 32};
-inline constexpr std::string_view kErrorFontName = "Arial";
-inline constexpr int kErrorFontHeight = -12; ///< negative: the character height in pixels
-inline constexpr int kErrorFontCharset = 238;
+inline constexpr int kErrorWindowClientHeight = 297;             ///< when built, before the first refresh
+inline constexpr TMErrorBounds kErrorImageBounds{8, 16, 32, 32}; ///< Where the icon shows.
+inline constexpr std::string_view kErrorFontName = "Arial";      ///< The window's font.
+inline constexpr int kErrorFontHeight = -12;                     ///< negative: the character height in pixels
+inline constexpr int kErrorFontCharset = 238;                    ///< Central European.
 /// The window's caption when built, before the first refresh gives the topic's title.
 VXLUMO_API std::string_view ErrorWindowCaption();
 
@@ -108,4 +108,5 @@ public:
 /// Installs the toolkit (none: the dialog writes to the error output). The caller keeps it alive
 /// while it is installed. Used from the user interface thread only.
 VXLUMO_API void InstallExceptionDialogUi(TMExceptionDialogUi* ui);
+/// The installed toolkit, or null.
 VXLUMO_API TMExceptionDialogUi* ExceptionDialogUi();

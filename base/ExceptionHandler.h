@@ -16,6 +16,7 @@ using TExceptionEvent = std::function<void(TObject* sender, const std::exception
 VXLUMO_API void InstallApplicationExceptionHandler(TExceptionEvent handler, const void* owner = nullptr);
 /// Removes the installed handler, whichever it was.
 VXLUMO_API void RemoveApplicationExceptionHandler();
+/// Whether a handler is installed.
 VXLUMO_API bool IsApplicationExceptionHandlerInstalled();
 /// The owner given when the installed handler was installed; none when nothing is installed.
 VXLUMO_API const void* ApplicationExceptionHandlerOwner();

@@ -32,12 +32,12 @@ VXLUMO_API TMErrorImage ImageForFlags(std::uint32_t flags);
 
 /// Lines of the caption list.
 enum TMErrorCaption : int { mecOk, mecDetails, mecNoDetails, mecPrevious, mecNext };
-inline constexpr int kErrorCaptionCount = 5;
+inline constexpr int kErrorCaptionCount = 5; ///< Lines of the caption list.
 
 /// The client heights: compact (message only), with the description, with the stepping buttons.
 inline constexpr int kErrorHeightCompact = 104;
-inline constexpr int kErrorHeightDescription = 257;
-inline constexpr int kErrorHeightStepping = 297;
+inline constexpr int kErrorHeightDescription = 257; ///< \copydoc kErrorHeightCompact
+inline constexpr int kErrorHeightStepping = 297;    ///< \copydoc kErrorHeightCompact
 
 /// The logic of the error details window, apart from any toolkit: it steps through the topics
 /// (an exception and its causes) that its topic source gives, opens and closes the description,

@@ -22,8 +22,8 @@ using TMDlgShowEvent =
 
 /// Cut lengths of the texts a topic gives to the window.
 inline constexpr std::size_t kErrorTitleMax = 256;
-inline constexpr std::size_t kErrorMessageMax = 1024;
-inline constexpr std::size_t kErrorDescriptionMax = 8192;
+inline constexpr std::size_t kErrorMessageMax = 1024;     ///< \copydoc kErrorTitleMax
+inline constexpr std::size_t kErrorDescriptionMax = 8192; ///< \copydoc kErrorTitleMax
 
 /// The error details dialog: shows any exception in a small modal window (title, icon, message,
 /// and on request its description and the chain of its causes), in the language of
