@@ -118,9 +118,11 @@ SKXDLL_EXPORT std::int32_t SKX_STDCALL SKXDLLSerKasPokazOkno(void* library, std:
 SKXDLL_EXPORT void SKX_STDCALL SKXDLLSerKasNazwaZasobuDzielonego(void* library, std::int32_t actionId,
                                                                  char* buffer);
 /// Runs one operation (operationCode, e.g. -2 the export) for the action: checks the session,
-/// shows progress through the status line callbacks, and returns the outcome. text is input and
-/// output (301 bytes); *session is the host's session integer. An exception that escapes the
-/// action shows the message box "Wyjątek w SKXDLLSerKasOperacja" and returns 0.
+/// shows progress through the status line callbacks. Returns 1 when a session of another kind
+/// blocks the operation (after a waiting line and a second's pause: the host tries again later),
+/// else 0: success or failure reaches the host only as status lines. text is input and output
+/// (301 bytes); *session is the host's session integer. An exception that escapes the action
+/// shows the message box "Wyjątek w SKXDLLSerKasOperacja" and returns 0.
 SKXDLL_EXPORT std::int32_t SKX_STDCALL SKXDLLSerKasOperacja(void* library, std::int32_t actionId,
                                                             std::int32_t* session, char* text,
                                                             std::int32_t operationCode,
