@@ -28,7 +28,13 @@ enum class TMErrorControl : std::uint8_t {
 inline constexpr int kErrorControlCount = 6; ///< The number of controls.
 
 /// The four icon pictures (the platform's standard icons at 32 x 32); at most one shows.
-enum class TMErrorImage : std::uint8_t { Stop, Exclamation, Information, Question, None };
+enum class TMErrorImage : std::uint8_t {
+    Stop,        ///< The error icon.
+    Exclamation, ///< The warning icon.
+    Information, ///< The information icon.
+    Question,    ///< The question icon.
+    None         ///< No icon.
+};
 
 /// A control's place in the window.
 struct TMErrorBounds {

@@ -19,9 +19,9 @@ using TMTopicSource = std::function<void(std::int32_t& index, std::string& title
 /// Bits of the topic flags.
 enum : std::uint32_t {
     mtfIconBit0 = 1u << 0,   ///< with mtfIconBit4: the icon kind (see ImageForFlags)
-    mtfIconBit4 = 1u << 4,   ///<
+    mtfIconBit4 = 1u << 4,   ///< with mtfIconBit0: the icon kind
     mtfIconBit8 = 1u << 8,   ///< not set by the library; any of these two shows no icon
-    mtfIconBit12 = 1u << 12, ///<
+    mtfIconBit12 = 1u << 12, ///< with mtfIconBit8: shows no icon
     mtfHasCause = 1u << 20,  ///< there is a deeper cause: the previous button is enabled
     mtfHasEffect = 1u << 24, ///< there is an outer effect: the next button is enabled
 };
@@ -31,7 +31,13 @@ enum : std::uint32_t {
 VXLUMO_API TMErrorImage ImageForFlags(std::uint32_t flags);
 
 /// Lines of the caption list.
-enum TMErrorCaption : int { mecOk, mecDetails, mecNoDetails, mecPrevious, mecNext };
+enum TMErrorCaption : int {
+    mecOk,        ///< The OK button.
+    mecDetails,   ///< The details button while the description is closed.
+    mecNoDetails, ///< The details button while it is open.
+    mecPrevious,  ///< The button that steps to the cause.
+    mecNext       ///< The button that steps back to the effect.
+};
 inline constexpr int kErrorCaptionCount = 5; ///< Lines of the caption list.
 
 /// The client heights: compact (message only), with the description, with the stepping buttons.

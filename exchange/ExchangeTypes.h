@@ -14,7 +14,7 @@ enum stTow : std::uint8_t {
 
 /// How a sold item is identified; 0 lets the sales buffer's own setting decide.
 enum e_identifier : std::uint8_t {
-    eiNone = 0,
-    eiPlu = 1,
-    eiBarcode = 2,
+    eiNone = 0,    ///< Not given: the sales buffer's IdentByBarcode decides.
+    eiPlu = 1,     ///< By PLU number.
+    eiBarcode = 2, ///< By barcode.
 };

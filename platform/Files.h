@@ -24,7 +24,11 @@ enum class FileAccess {
 };
 /// CreateAlways truncates or creates; OpenExisting fails on a missing file; OpenAlways creates it
 /// when missing and keeps its contents otherwise.
-enum class FileDisposition { CreateAlways, OpenExisting, OpenAlways };
+enum class FileDisposition {
+    CreateAlways, ///< Create the file, or empty an existing one.
+    OpenExisting, ///< Open an existing file; fail on a missing one.
+    OpenAlways    ///< Open an existing file as it is, or create it.
+};
 /// Where SeekFile counts from.
 enum class SeekOrigin {
     Begin,   ///< The file's start.
