@@ -63,7 +63,7 @@ protected:
     void DoWrite(const void* buffer, std::int64_t count);
     /// Reads up to count bytes at the position and returns how many (0 at the end); EMFileError 111.
     std::int64_t DoRead(void* buffer, std::int64_t count);
-    /// Writes text followed by terminator (e.g. "\r\n").
+    /// Writes text followed by terminator (e.g. CR LF).
     void DoWriteLine(std::string_view text, std::string_view terminator);
     /// One line ending at any byte of the terminator text or at a zero byte; false at the end of
     /// the file with nothing read.

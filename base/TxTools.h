@@ -137,7 +137,8 @@ public:
     /// At least minimum and at most maximum characters: cut at the end, filled at the end.
     std::string PadRight(char fill, int minimum, int maximum) const;
 
-    /// Fixed-width decimal numbers inside a text.
+    /// True and the value of count decimal digits of chars from start; false and 0 when the range
+    /// passes length or a character is not a digit.
     static bool DecodeSubStringToUnsignedInt(unsigned& result, int start, int count, const char* chars,
                                              int length);
     /// Writes value's digits right-aligned and zero-padded into count characters from start; false
@@ -156,7 +157,8 @@ public:
     /// The trimmed text, or one blank when it is empty.
     std::string ToASEParam() const;
 
-    /// Paths, by Windows rules ('\' or '/' between folders, "C:" drives).
+    /// The path made of its parts (at most 260 characters). Paths follow Windows rules here: a
+    /// backslash or "/" between folders, "C:" drives.
     static std::string MakePath(const std::string& drive, const std::string& directory,
                                 const std::string& name, const std::string& extension);
     std::string Drive() const;             ///< The drive with its colon, or empty.
