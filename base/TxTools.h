@@ -144,6 +144,8 @@ public:
     /// Writes value's digits right-aligned and zero-padded into count characters from start; false
     /// (nothing written) when it has more digits.
     static bool EncodeUnsignedIntToSubString(int start, int count, std::string& chars, unsigned value);
+    /// The value of count decimal digits of the text from start; raises Exception
+    /// "[TxTools::SubStringToUnsignedInt] Zły format analizowanego tekstu" when they are not.
     unsigned SubStringToUnsignedInt(int start, int count) const; ///< throws Exception
 
     std::string ToOEM() const;   ///< The text in the system's OEM code page (852 on a Polish system).
