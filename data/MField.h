@@ -101,7 +101,8 @@ public:
     TMCustomDataSet* GetDataSet() const;
     /// FieldName, or the class name when it is empty.
     std::string GetDisplayName() const;
-    /// The collection's name path, "." and FieldName.
+    /// The collection's name path and ".FieldName" (or "[index]" when unnamed); the class name
+    /// without a collection.
     std::string GetNamePath() const;
 
     int Param = 0;            ///< A free integer for the owner's use.
@@ -370,7 +371,7 @@ public:
     void Delete(int i);
     /// Destroys every field.
     void Clear();
-    /// The owner's name path, for GetNamePath of the fields.
+    /// "Owner.Fields" (the owning dataset's name), or "Fields".
     std::string GetNamePath() const;
 
     /// The first field named so (TMField::IsTheSameName), or null.
