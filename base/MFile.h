@@ -1,6 +1,7 @@
 #pragma once
-// Files of the class library: one file on disk, opened through the platform's file calls. Every
-// failure is an EMFileError carrying, where a system call failed, the system error as its cause.
+/// \file
+/// Files of the class library: one file on disk, opened through the platform's file calls. Every
+/// failure is an EMFileError carrying, where a system call failed, the system error as its cause.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,55 +11,75 @@
 
 class TStringList;
 
+/// One file on disk: set its path and access, open it, read and write bytes or lines, close it.
+/// Paths are Windows-1250 (converted for the system). Every failure is an EMFileError with the
+/// file's path; where a system call failed, the system's error rides along as its cause. Used
+/// from one thread at a time.
 class VXLUMO_API TMCustomFile : public TComponent {
     VX_CLASS(TMCustomFile, TComponent)
 public:
+    /// A closed file without a path, owned by owner when given.
     explicit TMCustomFile(TComponent* owner = nullptr) : TComponent(owner) {}
-    ~TMCustomFile() override;
+    ~TMCustomFile() override; ///< Closes the file.
 
-    // The file's path, as given.
+    /// The file's path, as given.
     const std::string& FileName() const { return fileName_; }
+    /// \copydoc FileName
     const std::string& Path() const { return fileName_; }
+    /// Sets the path; EMFileError 105 while open.
     void SetPath(const std::string& path);
+    /// Open for reading only (false at first).
     bool ReadOnly() const { return readOnly_; }
+    /// Sets read-only access for the next opening; EMFileError 106 while open.
     void SetReadOnly(bool value);
+    /// Open for random access rather than sequential (a hint to the system; false at first).
     bool RandomAccess() const { return randomAccess_; }
+    /// Sets random access for the next opening; EMFileError 107 while open.
     void SetRandomAccess(bool value);
 
-    // The Active property: open or closed.
+    /// The Active property: open or closed.
     virtual bool GetActive() const;
+    /// Opens (creating a missing file unless read-only; EMFileError 104 on failure) or closes.
     virtual void SetActive(bool value);
+    /// SetActive(true).
     void Open() { SetActive(true); }
+    /// SetActive(false).
     void Close() { SetActive(false); }
 
-    // The position of the next read or write; 0 when closed.
+    /// The position of the next read or write; 0 when closed.
     std::uint64_t GetPointer() const;
+    /// Moves the position, in bytes from the start; EMFileError 108 on failure.
     void SetPointer(std::uint64_t position);
-    // The file's length; 0 when closed.
+    /// The file's length; 0 when closed.
     std::uint64_t GetSize() const;
     // Hands the open handle to the caller, who flushes and closes it with its own checks; the
     // file is closed afterwards. The invalid handle when closed.
     platform::FileHandle ReleaseHandle();
 
 protected:
-    // Code 101 when closed; 102 when writing is asked of a file open for reading only.
+    /// Code 101 when closed; 102 when writing is asked of a file open for reading only.
     void CheckActive(bool forWriting) const;
-    // Code 103 when open.
+    /// Code 103 when open.
     void CheckNotActive() const;
 
+    /// Writes count bytes at the position; EMFileError 109, or 110 when not all were written.
     void DoWrite(const void* buffer, std::int64_t count);
+    /// Reads up to count bytes at the position and returns how many (0 at the end); EMFileError 111.
     std::int64_t DoRead(void* buffer, std::int64_t count);
+    /// Writes text followed by terminator (e.g. CR LF).
     void DoWriteLine(std::string_view text, std::string_view terminator);
-    // One line ending at any byte of the terminator text or at a zero byte; false at the end of
-    // the file with nothing read.
+    /// One line ending at any byte of the terminator text or at a zero byte; false at the end of
+    /// the file with nothing read.
     bool DoReadLine(std::string& line, std::string_view terminator);
+    /// Hands buffered output to the system; EMFileError 112.
     void DoFlush();
+    /// Cuts the file at the position; EMFileError 113.
     void DoSetEof();
 
-    std::string fileName_;
+    std::string fileName_; ///< The path; set it through SetPath.
 
 private:
-    // CheckActive, with its failure raised again under the operation's own code.
+    /// CheckActive, with its failure raised again under the operation's own code.
     void CheckActiveFor(std::int32_t code, bool forWriting) const;
 
     platform::FileHandle handle_ = platform::kInvalidFile;
@@ -66,22 +87,29 @@ private:
     bool randomAccess_ = false;
 };
 
+/// A file with its reading and writing operations public.
 class VXLUMO_API TMFile : public TMCustomFile {
     VX_CLASS(TMFile, TMCustomFile)
 public:
     using TMCustomFile::TMCustomFile;
 
+    /// \copydoc TMCustomFile::DoWrite
     void Write(const void* buffer, std::int64_t count) { DoWrite(buffer, count); }
+    /// \copydoc TMCustomFile::DoRead
     std::int64_t Read(void* buffer, std::int64_t count) { return DoRead(buffer, count); }
+    /// \copydoc TMCustomFile::DoWriteLine
     void WriteLine(std::string_view text, std::string_view terminator) { DoWriteLine(text, terminator); }
+    /// \copydoc TMCustomFile::DoReadLine
     bool ReadLine(std::string& line, std::string_view terminator) { return DoReadLine(line, terminator); }
+    /// \copydoc TMCustomFile::DoFlush
     void Flush() { DoFlush(); }
+    /// \copydoc TMCustomFile::DoSetEof
     void SetEof() { DoSetEof(); }
 
-    // Replaces the file's content by the strings, each followed by CR LF, moving them through a
-    // block of bufferSize bytes (64 to 65536; none below 1).
+    /// Replaces the file's content by the strings, each followed by CR LF, moving them through a
+    /// block of bufferSize bytes (64 to 65536; none below 1).
     static void WriteStringsToFile(const std::string& fileName, const TStringList& strings, int bufferSize);
-    // Fills the list with the file's lines, ended by CR LF, CR, LF or a zero byte, reading in
-    // chunks of bufferSize bytes (64 to 65536). On failure the list is left empty.
+    /// Fills the list with the file's lines, ended by CR LF, CR, LF or a zero byte, reading in
+    /// chunks of bufferSize bytes (64 to 65536). On failure the list is left empty.
     static void ReadStringsFromFile(const std::string& fileName, TStringList& strings, int bufferSize);
 };

@@ -15,6 +15,7 @@ packages=(
     time bc
     openssl
     pkgconf # pkg-config, for the installed vxlumo.pc
+    doxygen
 )
 
 missing=()

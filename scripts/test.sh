@@ -9,6 +9,7 @@ bash scripts/setup.sh
 
 # Format and layering first: they take seconds and fail before any build.
 bash scripts/check-house-rules.sh
+bash scripts/docs.sh  # the driver writer's reference: fails on an undocumented public member
 
 jobs=$(nproc)
 werror=-DVX_WERROR=ON
