@@ -52,8 +52,8 @@ public:
     void SetPointer(std::uint64_t position);
     /// The file's length; 0 when closed.
     std::uint64_t GetSize() const;
-    // Hands the open handle to the caller, who flushes and closes it with its own checks; the
-    // file is closed afterwards. The invalid handle when closed.
+    /// Hands the open handle to the caller, who flushes and closes it with its own checks; the
+    /// file object is closed afterwards. The invalid handle when closed.
     platform::FileHandle ReleaseHandle();
 
 protected:
