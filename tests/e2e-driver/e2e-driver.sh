@@ -2,9 +2,9 @@
 # End-to-end: the installed skxhost plays the SKX host for the installed driver library, which
 # starts the installed PCas.exe stand-in against scalesim on 127.0.0.1. Folders carry Polish
 # letters, as on a shop's machine.
-#   e2e-driver.sh PREFIX CASE [windows]
-# With "windows" the installed Windows programs run under wine (wine-env.sh sourced before) and
-# get Windows paths. Exit 77 (skipped) when a program of the flow is not installed.
+#   e2e-driver.sh PREFIX CASE [WINE_LOADER]
+# With wine's loader of the build's architecture the installed Windows programs run under it
+# (wine-env.sh sourced before) and get Windows paths. Exit 77 (skipped) when a program of the flow is not installed.
 set -uo pipefail
 prefix=$1
 case_name=$2
@@ -24,7 +24,7 @@ done
 native() { if [[ -n "$windows" ]]; then printf 'Z:%s' "${1//\//\\}"; else printf '%s' "$1"; fi; }
 # Runs a program; the Windows ones write Windows-1250 to the terminal (skxhost writes UTF-8).
 program() {
-    if [[ -n "$windows" ]]; then /usr/lib/wine/wine64 "$@"; else "$@"; fi
+    if [[ -n "$windows" ]]; then "$windows" "$@"; else "$@"; fi
 }
 terminal_text() { if [[ -n "$windows" ]]; then iconv -f CP1250 -t UTF-8; else cat; fi; }
 
