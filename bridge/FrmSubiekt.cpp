@@ -235,7 +235,8 @@ void TFrmSubiekt::ProcessRequest() {
         if (TestConnection())
             WriteReport("OK", {});
         else
-            WriteReport("C", "Brak Komunikacji");
+            WriteReport("C",
+                        connectionFailure_.empty() ? std::string("Brak Komunikacji") : connectionFailure_);
         view_.Close();
     } else if (operation_ == "USUWANIEWSZYSTKICHTOWARóW"_pl) {
         // Without the communication block the sending program would get a file it cannot use.
@@ -326,6 +327,7 @@ bool TFrmSubiekt::TestConnection() {
         ~WaitCursor() { view.EndWait(); }
     };
     bool result = false;
+    connectionFailure_.clear();
     {
         WaitCursor wait(view_);
         TWagiCASPLU scale(nullptr, casprtc_);
@@ -362,6 +364,9 @@ bool TFrmSubiekt::TestConnection() {
             scale.Retry = number;
             try {
                 casprtc_.Functions();
+            } catch (const CasPrtcArchitectureError& e) {
+                connectionFailure_ = e.Message();
+                return view_.ShowError(e.Message());
             } catch (const Exception& e) {
                 return view_.ShowError(e.Message());
             }
