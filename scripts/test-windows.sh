@@ -10,15 +10,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export VX_ROOT=$PWD
 export VX_WINE_ARCH=${1:-win64}
-source scripts/wine-env.sh
-trap vx_wine_stop EXIT
-if [[ $VX_WINE_ARCH == win32 ]] && ! vx_wine32_runs; then
-    echo "=== win32 tests NOT RUN: wine's 32-bit loader $VX_WINE does not start here" \
-        "($( /usr/lib/wine/wine --version 2>&1 | tail -1 )); it needs wine32:i386 (scripts/setup.sh)" \
-        "and a kernel that runs 32-bit programs (not booted with ia32_emulation=off)"
+if [[ $VX_WINE_ARCH == win32 ]] && ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    echo "=== win32 tests NOT RUN: wine's 32-bit loader /usr/lib/wine/wine does not start here; it" \
+        "needs wine32:i386 (scripts/setup.sh) and a kernel that runs 32-bit programs (not booted" \
+        "with ia32_emulation=off)"
     [[ ${VX_REQUIRE_WIN32:-0} == 1 ]] && exit 1
     exit 0
 fi
+source scripts/wine-env.sh
+trap vx_wine_stop EXIT
 start=$(date +%s)
 ctest --preset "$VX_WINE_ARCH" -j "$(nproc)" --timeout 600
 echo "=== $VX_WINE_ARCH tests under wine in $(( $(date +%s) - start )) s"
