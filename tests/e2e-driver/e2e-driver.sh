@@ -212,9 +212,10 @@ unsupported)
     [[ $(grep -c '^[+~]' "$tmp/out") -eq 0 ]] || fail "operation -8 sent status lines"
     ;;
 long-run)
-    # 10,000 operations in one host process: the export (every parameter, the host list, the
-    # environment and status lines; PCas.exe is no program here, so it ends at once), the
-    # connection test, an unsupported code and the keep-alive code. Every callback must hand back
+    # 10,000 operations in one host process: one export in ten (every parameter, the host list,
+    # the environment and status lines; PCas.exe is no program here, so it ends at once; exports
+    # write files and cost most of the run), between them the connection test, an unsupported
+    # code and the keep-alive code. Every callback must hand back
     # the host's context value and the action's id, and every round must end as the first: a
     # calling-convention mismatch on either side corrupts the stack within a few calls.
     mkdir -p "$tmp/atrapa"
@@ -222,7 +223,7 @@ long-run)
     write_params "$tmp/atrapa"
     write_kasa_exp
     printf '28????\r\n' >"$tmp/list.txt"
-    host --list "$(native "$tmp/list.txt")" --repeat 10000 --op -2,-1,7,-8 || fail "skxhost returned $?"
+    host --list "$(native "$tmp/list.txt")" --repeat 10000 --op -2,-1,7,-8,-1,7,-8,-1,7,-8 || fail "skxhost returned $?"
     expect_line "skxhost: 10000 operacji, 0 błędnych wywołań zwrotnych, 0 operacji innych niż pierwsze"
     expect_line "$header"
     expect_line "+ 2 | Ten sterownik nie obsługuje testu połączenia"
