@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "base/Exception.h"
+#include "bridge/ImageArchitecture.h"
 #include "platform/Cp1250.h"
 #include "platform/Files.h"
 
@@ -27,6 +28,16 @@ const CasPrtcFunctions& CasPrtcLibrary::Functions() {
         throw Exception(std::string("Brak biblioteki komunikacyjnej wagi "_pl) + CasPrtcFileName() +
                         std::string(" w folderze programu: "_pl) + folder_);
     platform::LibraryHandle handle = platform::LoadLibrary(path);
+    if (!handle && platform::LibraryErrorIsBadFormat()) {
+        // A library built for the other architecture is named as such, with the cure; a damaged
+        // file keeps the general message.
+        std::string contents;
+        ImageArchitecture architecture = platform::ReadWholeFile(path, contents)
+                                             ? ReadImageArchitecture(contents)
+                                             : ImageArchitecture::Unknown;
+        if (architecture != ImageArchitecture::Unknown && architecture != ThisProgramArchitecture())
+            throw CasPrtcArchitectureError(OtherArchitectureLibraryMessage(path, architecture));
+    }
     if (!handle)
         throw Exception(std::string("Nie można załadować biblioteki komunikacyjnej wagi "_pl) + path + ": " +
                         platform::LibraryError());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/Exception.h"
 #include "platform/Library.h"
 
 namespace bridge {
@@ -40,6 +41,13 @@ struct CasPrtcFunctions {
 // The library's file name on this platform.
 std::string CasPrtcFileName();
 
+// The connection library is there but built for the other processor architecture than this
+// program: its message names the library and the pondero.exe to install.
+class CasPrtcArchitectureError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // The connection library, loaded from a folder at first use and kept loaded for the run.
 class CasPrtcLibrary {
 public:
@@ -51,7 +59,8 @@ public:
     CasPrtcLibrary& operator=(const CasPrtcLibrary&) = delete;
 
     // The functions; loads the library first. Throws Exception with a Polish message when the
-    // file is missing or lacks one of the functions.
+    // file is missing or lacks one of the functions, CasPrtcArchitectureError when it is built
+    // for the other architecture.
     const CasPrtcFunctions& Functions();
 
 private:

@@ -246,7 +246,8 @@ void TFrmSubiekt::RunRequest() {
         if (TestConnection())
             WriteReport("OK", {});
         else
-            WriteReport("C", "Brak Komunikacji");
+            WriteReport("C",
+                        connectionFailure_.empty() ? std::string("Brak Komunikacji") : connectionFailure_);
         view_.Close();
     } else if (operation_ == "USUWANIEWSZYSTKICHTOWARóW"_pl || send) {
         // Subiekt reads the report as the outcome of this send: the previous run's report goes
@@ -358,6 +359,7 @@ bool TFrmSubiekt::TestConnection() {
         ~WaitCursor() { view.EndWait(); }
     };
     bool result = false;
+    connectionFailure_.clear();
     {
         WaitCursor wait(view_);
         TWagiCASPLU scale(nullptr, casprtc_);
@@ -394,6 +396,9 @@ bool TFrmSubiekt::TestConnection() {
             scale.Retry = number;
             try {
                 casprtc_.Functions();
+            } catch (const CasPrtcArchitectureError& e) {
+                connectionFailure_ = e.Message();
+                return view_.ShowError(e.Message());
             } catch (const Exception& e) {
                 return view_.ShowError(e.Message());
             }

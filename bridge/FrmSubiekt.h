@@ -83,6 +83,9 @@ private:
     std::string operation_;
     GoodsDocument goods_;
     bool connectionTested_ = false;
+    // Why the last connection test could not even load the connection library, when the report
+    // should say more than "no connection".
+    std::string connectionFailure_;
     bool settingsUnchanged_ = true;
     bool timerFired_ = false;
 };

@@ -8,4 +8,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# This machine runs no 32-bit code: the 32-bit build is built and inspected, not run.
+# Tests of the Windows build run under wine's 32-bit loader (wine32:i386).
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine)

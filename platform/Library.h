@@ -13,6 +13,10 @@ VXLUMO_API LibraryHandle LoadLibrary(const std::string& path);
 VXLUMO_API void* LibrarySymbol(LibraryHandle library, const char* name);
 VXLUMO_API void FreeLibrary(LibraryHandle library);
 VXLUMO_API std::string LibraryError();
+// Whether the last LoadLibrary of this thread failed because the file is not a library this
+// program can load: the system's "bad executable format" (on Windows also a 32-bit library in a
+// 64-bit program and the other way round), the wrong ELF class elsewhere.
+VXLUMO_API bool LibraryErrorIsBadFormat();
 // The platform's file name of the library Windows knows as name.DLL: "NAME.DLL" there as it is
 // given, "libname.so" in lower case elsewhere.
 VXLUMO_API std::string LibraryFileName(const std::string& name);

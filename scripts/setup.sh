@@ -32,6 +32,20 @@ if ((${#missing[@]})); then
     $sudo apt-get update -qq
     $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+# The 32-bit half of wine, for the win32 build's tests: Debian ships it for the i386 architecture.
+if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -qx 'install ok installed'; then
+    echo "setup: adding the i386 architecture and installing wine32:i386"
+    sudo=""
+    [[ $(id -u) -eq 0 ]] || sudo="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    if ! { dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386; } ||
+        ! $sudo apt-get update -qq ||
+        ! $sudo apt-get install -y -qq --no-install-recommends wine32:i386 >/dev/null; then
+        echo "setup: cannot install wine32:i386 (the win32 tests need it): run as root" \
+            "'dpkg --add-architecture i386 && apt-get update && apt-get install wine32:i386'" >&2
+        exit 1
+    fi
+fi
 # Wine plays a Polish Windows (code pages 1250 and 852) when it runs in this locale.
 if ! locale -a 2>/dev/null | grep -qix 'pl_PL.utf-\?8'; then
     echo "setup: generating the pl_PL.UTF-8 locale"

@@ -47,16 +47,11 @@ cmake --build --preset linux-tsan -j "$jobs" --target files_thread_tests
 run_tests linux-tsan
 
 windows_start=$(date +%s)
-build win64
-package win64
-# Under wine as a Polish Windows, on a virtual X display for pondero's window.
-xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/test-windows.sh
-
-# 32-bit Windows: this machine runs no 32-bit code; the libraries and programs are built, packed
-# and inspected.
-build win32
-package win32
+for preset in win64 win32; do build "$preset"; package "$preset"; done
 bash scripts/check-exports.sh
+# Under wine as a Polish Windows, on a virtual X display for pondero's windows; both builds are
+# installed first, since each one's tests load the other's CASPRTC.DLL (the wrong architecture).
+for preset in win64 win32; do xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/test-windows.sh "$preset"; done
 echo "=== Windows part (win64 and win32 built, packed, tested) in $(( $(date +%s) - windows_start )) s"
 
 # The clang build: the libFuzzer targets, each run briefly over its seeds.

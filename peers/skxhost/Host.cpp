@@ -13,10 +13,6 @@ namespace {
 constexpr std::int32_t kHostData = 0x534B58; // "SKX"
 Host* g_host = nullptr;
 
-Host* HostOf(std::int32_t hostData) {
-    return hostData == kHostData ? g_host : nullptr;
-}
-
 void CopyOut(char* buffer, const std::string& text, std::size_t size) {
     if (!buffer) return;
     std::size_t n = text.size() < size - 1 ? text.size() : size - 1;
@@ -24,13 +20,14 @@ void CopyOut(char* buffer, const std::string& text, std::size_t size) {
     buffer[n] = '\0';
 }
 
-void SKX_STDCALL OnParam(std::int32_t hostData, std::int32_t, const char* name, char* value) {
-    if (Host* h = HostOf(hostData)) CopyOut(value, h->Param(name ? name : ""), kSkxTextBufferSize);
+void SKX_STDCALL OnParam(std::int32_t hostData, std::int32_t actionId, const char* name, char* value) {
+    if (Host* h = Host::Of(hostData, actionId))
+        CopyOut(value, h->Param(name ? name : ""), kSkxTextBufferSize);
 }
 
-void SKX_STDCALL OnEnvironment(std::int32_t hostData, std::int32_t, std::int32_t* envNumber,
+void SKX_STDCALL OnEnvironment(std::int32_t hostData, std::int32_t actionId, std::int32_t* envNumber,
                                std::int32_t* scaleNo, char* text1, char* text2, char* workDir) {
-    Host* h = HostOf(hostData);
+    Host* h = Host::Of(hostData, actionId);
     if (!h) return;
     if (envNumber) *envNumber = 0;
     if (scaleNo) *scaleNo = h->Settings().scaleNo;
@@ -39,24 +36,27 @@ void SKX_STDCALL OnEnvironment(std::int32_t hostData, std::int32_t, std::int32_t
     CopyOut(workDir, h->Settings().workDir, kSkxPathBufferSize);
 }
 
-void SKX_STDCALL OnAddLine(std::int32_t hostData, std::int32_t, std::int32_t kind, const char* text) {
-    if (Host* h = HostOf(hostData)) h->Line(false, kind, text ? text : "");
+void SKX_STDCALL OnAddLine(std::int32_t hostData, std::int32_t actionId, std::int32_t kind,
+                           const char* text) {
+    if (Host* h = Host::Of(hostData, actionId)) h->Line(false, kind, text ? text : "");
 }
 
-void SKX_STDCALL OnReplaceLine(std::int32_t hostData, std::int32_t, std::int32_t kind, const char* text) {
-    if (Host* h = HostOf(hostData)) h->Line(true, kind, text ? text : "");
+void SKX_STDCALL OnReplaceLine(std::int32_t hostData, std::int32_t actionId, std::int32_t kind,
+                               const char* text) {
+    if (Host* h = Host::Of(hostData, actionId)) h->Line(true, kind, text ? text : "");
 }
 
-std::int32_t SKX_STDCALL OnListLine(std::int32_t hostData, std::int32_t, std::int32_t index, char* line) {
-    Host* h = HostOf(hostData);
+std::int32_t SKX_STDCALL OnListLine(std::int32_t hostData, std::int32_t actionId, std::int32_t index,
+                                    char* line) {
+    Host* h = Host::Of(hostData, actionId);
     std::string text;
     if (!h || !h->ListLine(index, text)) return 0;
     CopyOut(line, text, kSkxTextBufferSize);
     return 1;
 }
 
-std::int32_t SKX_STDCALL OnSaveExportResult(std::int32_t hostData, std::int32_t) {
-    Host* h = HostOf(hostData);
+std::int32_t SKX_STDCALL OnSaveExportResult(std::int32_t hostData, std::int32_t actionId) {
+    Host* h = Host::Of(hostData, actionId);
     return h && h->SaveResult() ? 1 : 0;
 }
 
@@ -107,6 +107,17 @@ void Print(std::FILE* out, const std::string& text) {
     std::fflush(out);
 }
 
+Host* Host::Of(std::int32_t hostData, std::int32_t actionId) {
+    Host* h = g_host;
+    if (!h || (hostData == kHostData && actionId == h->action_)) return h;
+    if (++h->mismatches_ <= 5)
+        h->mismatchTexts_.push_back("context " + std::to_string(hostData) + " (expected " +
+                                    std::to_string(kHostData) + "), action " + std::to_string(actionId) +
+                                    " (expected " + std::to_string(h->action_) + ")");
+    // A wrong context value is another host's: nothing is answered.
+    return hostData == kHostData ? h : nullptr;
+}
+
 Host::Host(HostSettings settings) : settings_(std::move(settings)) {
     g_host = this;
 }
@@ -134,6 +145,8 @@ std::int32_t Host::Run(std::int32_t actionId, std::int32_t session, const std::s
                        std::int32_t code, std::int32_t arg) {
     char buffer[kSkxTextBufferSize] = {};
     CopyOut(buffer, text, sizeof buffer);
+    action_ = actionId;
+    lines_.clear();
     return library_->SerKasOperacja(handle_, actionId, &session, buffer, code, arg);
 }
 
@@ -153,7 +166,8 @@ void Host::Line(bool replace, int kind, const std::string& text) const {
     std::string state = column == std::string::npos ? std::string() : text.substr(column + 1);
     char head[32];
     std::snprintf(head, sizeof head, "%s %d | ", replace ? "~" : "+", kind);
-    Print(stdout, head + shown + (state.empty() ? std::string() : " | " + state) + "\n");
+    lines_.push_back(head + shown + (state.empty() ? std::string() : " | " + state));
+    if (!settings_.quiet) Print(stdout, lines_.back() + "\n");
 }
 
 bool Host::ListLine(int index, std::string& line) const {

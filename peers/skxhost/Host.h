@@ -17,6 +17,7 @@ struct HostSettings {
     std::vector<std::string> list;
     std::int32_t scaleNo = 1;
     bool refuseResult = false;
+    bool quiet = false; // status lines kept, not printed (long runs)
 };
 
 // The name of the result database in the work folder.
@@ -42,7 +43,16 @@ public:
     // Runs one operation and returns its result.
     std::int32_t Run(std::int32_t actionId, std::int32_t session, const std::string& text, std::int32_t code,
                      std::int32_t arg);
+    // The status lines of the last operation run, as printed.
+    const std::vector<std::string>& Lines() const { return lines_; }
+    // Callbacks that did not hand back the host's context value or the running action's id: a
+    // driver calling with the wrong convention or arguments. The first ones are described.
+    long Mismatches() const { return mismatches_; }
+    const std::vector<std::string>& MismatchTexts() const { return mismatchTexts_; }
     void Release();
+
+    // The host behind a callback's context value; records a mismatch of either value.
+    static Host* Of(std::int32_t hostData, std::int32_t actionId);
 
     // Callback bodies.
     std::string Param(const std::string& name) const;
@@ -55,6 +65,10 @@ private:
     HostSettings settings_;
     DriverLibrary* library_ = nullptr;
     void* handle_ = nullptr;
+    std::int32_t action_ = 0;
+    mutable std::vector<std::string> lines_;
+    long mismatches_ = 0;
+    std::vector<std::string> mismatchTexts_;
 };
 
 } // namespace skxhost

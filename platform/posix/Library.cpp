@@ -6,8 +6,17 @@
 
 namespace platform {
 
+namespace {
+// dlerror() forgets its text once read: the text of the last failed load is kept for both
+// readers below.
+thread_local std::string t_loadError;
+} // namespace
+
 LibraryHandle LoadLibrary(const std::string& path) {
-    return ::dlopen(cp1250::ToUtf8(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+    LibraryHandle handle = ::dlopen(cp1250::ToUtf8(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+    const char* e = handle ? nullptr : ::dlerror();
+    t_loadError = e ? e : "";
+    return handle;
 }
 
 void* LibrarySymbol(LibraryHandle library, const char* name) {
@@ -19,8 +28,11 @@ void FreeLibrary(LibraryHandle library) {
 }
 
 std::string LibraryError() {
-    const char* e = ::dlerror();
-    return e ? cp1250::FromUtf8(e) : std::string();
+    return cp1250::FromUtf8(t_loadError);
+}
+
+bool LibraryErrorIsBadFormat() {
+    return t_loadError.find("wrong ELF class") != std::string::npos;
 }
 
 std::string LibraryFileName(const std::string& name) {

@@ -32,6 +32,10 @@ std::string LibraryError() {
     return SystemErrorMessage(::GetLastError());
 }
 
+bool LibraryErrorIsBadFormat() {
+    return ::GetLastError() == ERROR_BAD_EXE_FORMAT;
+}
+
 std::string LibraryFileName(const std::string& name) {
     return name + ".DLL";
 }

@@ -2,9 +2,9 @@
 # End-to-end: the installed skxhost plays the SKX host for the installed driver library, which
 # starts the installed PCas.exe stand-in against scalesim on 127.0.0.1. Folders carry Polish
 # letters, as on a shop's machine.
-#   e2e-driver.sh PREFIX CASE [windows]
-# With "windows" the installed Windows programs run under wine (wine-env.sh sourced before) and
-# get Windows paths. Exit 77 (skipped) when a program of the flow is not installed.
+#   e2e-driver.sh PREFIX CASE [WINE_LOADER]
+# With wine's loader of the build's architecture the installed Windows programs run under it
+# (wine-env.sh sourced before) and get Windows paths. Exit 77 (skipped) when a program of the flow is not installed.
 set -uo pipefail
 prefix=$1
 case_name=$2
@@ -24,7 +24,7 @@ done
 native() { if [[ -n "$windows" ]]; then printf 'Z:%s' "${1//\//\\}"; else printf '%s' "$1"; fi; }
 # Runs a program; the Windows ones write Windows-1250 to the terminal (skxhost writes UTF-8).
 program() {
-    if [[ -n "$windows" ]]; then /usr/lib/wine/wine64 "$@"; else "$@"; fi
+    if [[ -n "$windows" ]]; then "$windows" "$@"; else "$@"; fi
 }
 terminal_text() { if [[ -n "$windows" ]]; then iconv -f CP1250 -t UTF-8; else cat; fi; }
 
@@ -210,6 +210,25 @@ unsupported)
     [[ ! -e "$work/scale.cfg" ]] || fail "the connection test wrote scale.cfg"
     host --op -8 || fail "operation -8 returned $?"
     [[ $(grep -c '^[+~]' "$tmp/out") -eq 0 ]] || fail "operation -8 sent status lines"
+    ;;
+long-run)
+    # 10,000 operations in one host process: one export in ten (every parameter, the host list,
+    # the environment and status lines; PCas.exe is no program here, so it ends at once; exports
+    # write files and cost most of the run), between them the connection test, an unsupported
+    # code and the keep-alive code. Every callback must hand back
+    # the host's context value and the action's id, and every round must end as the first: a
+    # calling-convention mismatch on either side corrupts the stack within a few calls.
+    mkdir -p "$tmp/atrapa"
+    printf 'to nie jest program\r\n' >"$tmp/atrapa/PCas.exe"
+    write_params "$tmp/atrapa"
+    write_kasa_exp
+    printf '28????\r\n' >"$tmp/list.txt"
+    host --list "$(native "$tmp/list.txt")" --repeat 10000 --op -2,-1,7,-8,-1,7,-8,-1,7,-8 || fail "skxhost returned $?"
+    expect_line "skxhost: 10000 operacji, 0 błędnych wywołań zwrotnych, 0 operacji innych niż pierwsze"
+    expect_line "$header"
+    expect_line "+ 2 | Ten sterownik nie obsługuje testu połączenia"
+    expect_line "+ 2 | Urządzenie nie obsługuje zleconego typu operacji"
+    grep -q 'BCD_FORMAT;28WWWW' "$work/scale.cfg" || fail "scale.cfg lacks the barcode format"
     ;;
 *)
     echo "e2e-driver: unknown case $case_name"

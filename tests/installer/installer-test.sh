@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
-# The win64 installer as a shop runs it, silently under wine (wine-env.sh sourced before, an X
+# The build's installer (win64 or win32) as a shop runs it, silently under wine (wine-env.sh sourced before, an X
 # display for pondero's window): installs pondero.exe and vxlumo.dll into two folders with Polish
 # letters, sends goods once through the installed pondero.exe (with the CAScale.exe and
 # CASPRTC.DLL stand-ins beside it and scalesim.exe as the scale), then uninstalls and checks that
 # nothing of the installation is left: neither files, folders nor the uninstall registry key.
-#   installer-test.sh INSTALLER PREFIX
+#   installer-test.sh INSTALLER PREFIX WINE_LOADER
 # Exit 77 (skipped) when the installer or the stand-ins are not there yet.
 set -uo pipefail
 installer=$1
 bin=$2/bin
+wine=${3:-/usr/lib/wine/wine64} # the loader of the build's architecture
 for f in "$installer" "$bin/CAScale.exe" "$bin/CASPRTC.DLL" "$bin/scalesim.exe"; do
     [[ -e "$f" ]] || { echo "installer-test: $f is not there"; exit 77; }
 done
 
-wine=/usr/lib/wine/wine64
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\'$(basename "$installer" .exe)
 tmp=$(mktemp -d)
 scalesim_pid=
