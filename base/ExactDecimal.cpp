@@ -111,7 +111,49 @@ private:
     std::vector<std::uint32_t> limbs_;
 };
 
+#if defined(__SIZEOF_INT128__)
 using Wide = unsigned __int128;
+#else
+// 32-bit targets have no 128-bit integer: the few operations the rounding and the exact path need,
+// on two 64-bit halves. (Only the 128-bit path below needs division; it is left out there.)
+struct Wide {
+    std::uint64_t hi = 0, lo = 0;
+    constexpr Wide() = default;
+    constexpr Wide(std::uint64_t v) : lo(v) {} // NOLINT: converts like the built-in integer
+    constexpr Wide(std::uint64_t h, std::uint64_t l) : hi(h), lo(l) {}
+    explicit constexpr operator bool() const { return (hi | lo) != 0; }
+    // Exact whenever the value fits the target's precision, which is where it is used.
+    explicit operator long double() const {
+        return std::ldexp(static_cast<long double>(hi), 64) + static_cast<long double>(lo);
+    }
+    explicit operator double() const { return static_cast<double>(static_cast<long double>(*this)); }
+    friend constexpr Wide operator<<(Wide a, std::int64_t s) {
+        if (s <= 0) return a;
+        if (s >= 128) return {};
+        if (s >= 64) return {a.lo << (s - 64), 0};
+        return {(a.hi << s) | (a.lo >> (64 - s)), a.lo << s};
+    }
+    friend constexpr Wide operator>>(Wide a, std::int64_t s) {
+        if (s <= 0) return a;
+        if (s >= 128) return {};
+        if (s >= 64) return {0, a.hi >> (s - 64)};
+        return {a.hi >> s, (a.lo >> s) | (a.hi << (64 - s))};
+    }
+    friend constexpr Wide operator|(Wide a, Wide b) { return {a.hi | b.hi, a.lo | b.lo}; }
+    friend constexpr Wide operator&(Wide a, Wide b) { return {a.hi & b.hi, a.lo & b.lo}; }
+    friend constexpr Wide operator-(Wide a, Wide b) {
+        return {a.hi - b.hi - (a.lo < b.lo ? 1 : 0), a.lo - b.lo};
+    }
+    friend constexpr bool operator==(Wide a, Wide b) { return a.hi == b.hi && a.lo == b.lo; }
+    friend constexpr bool operator>(Wide a, Wide b) { return a.hi != b.hi ? a.hi > b.hi : a.lo > b.lo; }
+    Wide& operator|=(Wide b) { return *this = *this | b; }
+    Wide& operator>>=(std::int64_t s) { return *this = *this >> s; }
+    Wide& operator++() {
+        if (++lo == 0) ++hi;
+        return *this;
+    }
+};
+#endif
 
 int BitLength(Wide v) {
     int bits = 0;
@@ -239,6 +281,11 @@ template <typename T> T NearestSlow(const Significand& s) {
 // integers: the digits times 5^e, or divided by 5^f to at least 68 bits with the remainder as
 // `more`. Answers false where the numbers do not fit.
 template <typename T> bool NearestMedium(const Significand& s, T& result) {
+#if !defined(__SIZEOF_INT128__)
+    (void)s;
+    (void)result;
+    return false;
+#else
     const std::size_t size = s.Size();
     if (size > 38 || s.exponent < -27 || s.exponent > 27) return false;
     Wide n = 0;
@@ -259,6 +306,7 @@ template <typename T> bool NearestMedium(const Significand& s, T& result) {
     }
     result = RoundToNearest<T>(q, -k + s.exponent, s.more || rest != 0);
     return true;
+#endif
 }
 
 template <typename T> T Nearest(const Significand& s) {
