@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <numeric>
 #include <optional>
@@ -399,6 +400,26 @@ std::vector<int> Order(const char* name, int n) {
     return v;
 }
 
+// The deepest stack address a comparison sees tells how deep the sort went.
+class StackDepth {
+public:
+    explicit StackDepth(TMCustomDataSet& ds) {
+        auto compare = ds.OnCompareCurrentValue;
+        ds.OnCompareCurrentValue = [this, compare](TMCustomDataSet* s, TMDSCompareResult& r) {
+            volatile char probe = 0;
+            char* here = const_cast<char*>(&probe);
+            if (!top_) top_ = deepest_ = here;
+            deepest_ = std::min(deepest_, here);
+            compare(s, r);
+        };
+    }
+    std::ptrdiff_t Bytes() const { return top_ - deepest_; }
+
+private:
+    char* top_ = nullptr;
+    char* deepest_ = nullptr;
+};
+
 class SortOrderTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SortOrderTest, SortsAndKeepsTheStackShallow) {
@@ -407,17 +428,7 @@ TEST_P(SortOrderTest, SortsAndKeepsTheStackShallow) {
     Keys k(keys);
     int cached = 0;
     SortByKey(k.ds, cached);
-    // The deepest stack address a comparison sees tells the recursion depth.
-    char* top = nullptr;
-    char* deepest = nullptr;
-    auto compare = k.ds.OnCompareCurrentValue;
-    k.ds.OnCompareCurrentValue = [&](TMCustomDataSet* s, TMDSCompareResult& r) {
-        volatile char probe = 0;
-        char* here = const_cast<char*>(&probe);
-        if (!top) top = deepest = here;
-        deepest = std::min(deepest, here);
-        compare(s, r);
-    };
+    StackDepth depth(k.ds);
     k.ds.SetPosition(2);
     k.ds.SetBookmark(true);
     k.ds.QuickSort();
@@ -426,7 +437,7 @@ TEST_P(SortOrderTest, SortsAndKeepsTheStackShallow) {
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(k.Values(), keys);
     // log2(2000) < 11 levels; unbounded recursion on the bad orders goes hundreds deep.
-    EXPECT_LT(top - deepest, 40 * 1024);
+    EXPECT_LT(depth.Bytes(), 40 * 1024);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, SortOrderTest,
@@ -540,16 +551,7 @@ TEST(DataSetSort, MillionKeysEndAtTheTopOfTheProgress) {
     Keys k(keys);
     int cached = 0;
     SortByKey(k.ds, cached);
-    char* top = nullptr;
-    char* deepest = nullptr;
-    auto compare = k.ds.OnCompareCurrentValue;
-    k.ds.OnCompareCurrentValue = [&](TMCustomDataSet* s, TMDSCompareResult& r) {
-        volatile char probe = 0;
-        char* here = const_cast<char*>(&probe);
-        if (!top) top = deepest = here;
-        deepest = std::min(deepest, here);
-        compare(s, r);
-    };
+    StackDepth depth(k.ds);
     int calls = 0, last = -1;
     bool climbs = true;
     k.ds.OnProgress = [&](TMCustomDataSet*, int p) {
@@ -563,7 +565,7 @@ TEST(DataSetSort, MillionKeysEndAtTheTopOfTheProgress) {
     EXPECT_TRUE(climbs);
     EXPECT_GT(calls, 0);
     EXPECT_EQ(last, (n - 1) * 100 / n);
-    EXPECT_LT(top - deepest, 40 * 1024);
+    EXPECT_LT(depth.Bytes(), 40 * 1024);
 }
 
 // A sort of a large dataset moves records by their pointers only; deleting, inserting and
