@@ -15,6 +15,11 @@ namespace {
 // follows.
 constexpr std::size_t kMaxDigits = 12000;
 
+// The powers of ten that an extended value holds exactly.
+constexpr long double kExactPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                        1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+                                        1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
 // An unsigned integer of any size, in 32-bit limbs, least significant first, with no zero limb at
 // the top.
 class BigInt {
@@ -349,21 +354,128 @@ long double NearestExtended(std::string_view digits, std::size_t point) {
     const Significand s = Split(digits, point);
     // Most numbers have at most 19 digits and a small exponent: the digits and the power of ten
     // are then exact, and one multiplication or division rounds once, correctly.
-    static constexpr long double kPowers[] = {
-        1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
-        1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
     const std::size_t size = s.Size();
     if (size == 0) return 0;
     if (size <= 19 && !s.more && s.exponent >= -27 && s.exponent <= 27) {
         std::uint64_t n = 0;
         for (std::size_t i = 0; i < size; ++i) n = n * 10 + static_cast<std::uint64_t>(s.At(i) - '0');
         const long double v = static_cast<long double>(n);
-        return s.exponent >= 0 ? v * kPowers[s.exponent] : v / kPowers[-s.exponent];
+        return s.exponent >= 0 ? v * kExactPowers[s.exponent] : v / kExactPowers[-s.exponent];
     }
     return Nearest<long double>(s);
 }
 
 namespace {
+
+#if defined(__SIZEOF_INT128__)
+constexpr std::uint64_t kPowersOfTen[] = {1ULL,
+                                          10ULL,
+                                          100ULL,
+                                          1000ULL,
+                                          10000ULL,
+                                          100000ULL,
+                                          1000000ULL,
+                                          10000000ULL,
+                                          100000000ULL,
+                                          1000000000ULL,
+                                          10000000000ULL,
+                                          100000000000ULL,
+                                          1000000000000ULL,
+                                          10000000000000ULL,
+                                          100000000000000ULL,
+                                          1000000000000000ULL,
+                                          10000000000000000ULL,
+                                          100000000000000000ULL,
+                                          1000000000000000000ULL,
+                                          10000000000000000000ULL};
+
+// An extended value as its 64-bit mantissa over a power of two, split into the whole part and the
+// rest: rest / 2^shift is the fraction, and one step of the value's grid is 1 / 2^shift.
+struct FixedPoint {
+    std::uint64_t Whole = 0;
+    Wide Rest = 0;
+    int Shift = 0;
+};
+
+// Whether the nearest text with this many decimals (at most 19) reads back to the value, in exact
+// integers: 1 with its units, 0 when it does not, -1 when a tie leaves it to the general way.
+// The text reads back when it lies closer to the value than half a step of the grid.
+int ReadsBackWith(const FixedPoint& v, int decimals, std::uint64_t& units) {
+    const Wide power = kPowersOfTen[decimals];
+    const Wide scaled = v.Rest * power; // below 2^64 * 10^19
+    const Wide q = scaled >> v.Shift;
+    const Wide r = scaled - (q << v.Shift);
+    const Wide half = Wide(1) << (v.Shift - 1);
+    if (r == half) return -1;
+    const bool up = r > half;
+    units = static_cast<std::uint64_t>(q) + (up ? 1 : 0);
+    const Wide twice = 2 * (up ? (Wide(1) << v.Shift) - r : r);
+    if (twice == power) return -1;
+    return twice < power ? 1 : 0;
+}
+
+// The shortest text for most extended values, without the general conversion: the fewest
+// decimals whose nearest text reads back, found by halving (a text that reads back still does
+// with one decimal more). If any text with some number of decimals reads back, the nearest one
+// does, except at a power of two, where the values below lie closer together than those above;
+// those, ties and the far ends of the range are left to the general way.
+bool AppendShortestQuickly(std::string& out, long double value) {
+    static_assert(std::numeric_limits<long double>::digits == 64 ||
+                  std::numeric_limits<long double>::digits == 53);
+    constexpr int kDigits = std::numeric_limits<long double>::digits;
+    const long double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-8L && magnitude < 1e18L)) return false;
+    int exponent = 0;
+    const long double m = std::frexp(magnitude, &exponent); // 0.5 <= m < 1
+    if (m == 0.5L) return false;
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(m, kDigits)); // exact
+    FixedPoint v;
+    v.Shift = kDigits - exponent; // 4..90 in this range
+    v.Whole = v.Shift >= 64 ? 0 : mantissa >> v.Shift;
+    v.Rest = Wide(mantissa) - (Wide(v.Whole) << v.Shift);
+    std::uint64_t best = 0;
+    int decimals = 19;
+    if (ReadsBackWith(v, decimals, best) != 1) return false;
+    int low = 0; // the answer lies in low..decimals
+    while (low < decimals) {
+        const int mid = (low + decimals) / 2;
+        std::uint64_t units = 0;
+        const int answer = ReadsBackWith(v, mid, units);
+        if (answer < 0) return false;
+        if (answer == 1) {
+            best = units;
+            decimals = mid;
+        } else {
+            low = mid + 1;
+        }
+    }
+    std::uint64_t whole = v.Whole;
+    if (decimals == 0) {
+        whole += best; // the fraction rounded up to a whole one
+    } else if (best >= kPowersOfTen[decimals]) {
+        ++whole;
+        best -= kPowersOfTen[decimals];
+    }
+    char buf[64];
+    char* p = buf + sizeof buf;
+    for (int d = 0; d < decimals; ++d) {
+        *--p = static_cast<char>('0' + best % 10);
+        best /= 10;
+    }
+    if (decimals > 0) *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    if (std::signbit(value)) *--p = '-';
+    out.append(p, static_cast<std::size_t>(buf + sizeof buf - p));
+    return true;
+}
+#else
+bool AppendShortestQuickly(std::string&, long double) {
+    return false;
+}
+#endif
 
 template <typename T> void Shortest(std::string& out, T value) {
     // Fixed notation of the largest extended value has 4933 digits, of the smallest about 4970.
@@ -379,6 +491,7 @@ void AppendShortest(std::string& out, double value) {
 }
 
 void AppendShortest(std::string& out, long double value) {
+    if (AppendShortestQuickly(out, value)) return;
     Shortest(out, value);
 }
 

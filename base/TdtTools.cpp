@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "base/Exception.h"
@@ -276,9 +277,24 @@ std::string TdtTools::ToString(TdtFormat format) const {
 // write every date-time value in it.
 void TdtTools::AppendCompressed(std::string& out) const {
     const DateTimeParts p = DecodeDateTime(value_);
-    const int parts[][2] = {{p.Year, 4},   {p.Month, 2},  {p.Day, 2},        {p.Hour, 2},
-                            {p.Minute, 2}, {p.Second, 2}, {p.Millisecond, 3}};
-    for (const auto& [part, width] : parts) text_basics::AppendZeroPadded(out, part, width);
+    // Every part is within its width (the year 1..9999): 17 digits, two at a time, in one append,
+    // as backup files write one per record.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    char digits[17];
+    const auto pair = [&](int at, int value) { std::memcpy(digits + at, kPairs + 2 * value, 2); };
+    pair(0, p.Year / 100);
+    pair(2, p.Year % 100);
+    pair(4, p.Month);
+    pair(6, p.Day);
+    pair(8, p.Hour);
+    pair(10, p.Minute);
+    pair(12, p.Second);
+    digits[14] = static_cast<char>('0' + p.Millisecond / 100);
+    pair(15, p.Millisecond % 100);
+    out.append(digits, sizeof digits);
 }
 
 std::string TdtTools::ToDBField(TdtFormat format) const {

@@ -1,12 +1,20 @@
-// The data library at the exchange buffers' scale, timed in one run:
+// The data library at the exchange buffers' scale. Every figure is taken in five runs, each beside
+// its floor in the same run, and printed as the median with the lowest and highest, with the ratio
+// to the floor taken run by run:
 //   1. a million records of five fields appended and read back through the fields, beside a
 //      std::vector of structs doing the same, with the heap each needs;
 //   2. QuickSort of a million records by an integer key through the owner's two events, beside
 //      std::sort of the same keys with a std::function comparison;
 //   3. a backup of that million (block size 65536) and its restore into a new dataset, beside a
-//      plain write and read of a file of the same size.
-// Times are processor time of the process.
-// Usage: data_bench [folder for the temporary files] [records|sort|backup]
+//      plain write and read of a file of the same size in 4096-byte pieces.
+// Times are processor time of the process (the machine may be shared; page faults count, as the
+// process's own system time). What the figures leave out, so that they show the steady state of a
+// program that has been running for a while: one run of each part goes first and is not counted
+// (it pays for the heap the process never touched and for the program's code and tables coming in),
+// and the records a run writes or sorts are made before its clock starts. The backup file is written
+// to and read from DIR, normally a RAM folder (/dev/shm), so that the disk's speed is no part of it;
+// a restore still takes fresh memory for its records from the system, as it does for a user.
+// Usage: data_bench [DIR] [records|sort|backup|backup-write|backup-restore] [records, for profiling]
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +29,7 @@
 #include <vector>
 
 #include "base/MFile.h"
+#include "bench/support/Runs.h"
 #include "data/MBackup.h"
 #include "data/MDataSet.h"
 
@@ -36,7 +45,9 @@ std::size_t ChunkBytes(std::size_t n) {
 
 } // namespace
 
-void* operator new(std::size_t n) {
+// Not inlined: seen inside a caller, the header arithmetic looks to the compiler like a stray
+// access beside the caller's own objects.
+[[gnu::noinline]] void* operator new(std::size_t n) {
     void* p = std::malloc(n + 16);
     if (!p) throw std::bad_alloc();
     *static_cast<std::size_t*>(p) = n;
@@ -44,7 +55,7 @@ void* operator new(std::size_t n) {
     gPeak = std::max(gPeak, gLive);
     return static_cast<char*>(p) + 16;
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     if (!p) return;
     char* base = static_cast<char*>(p) - 16;
     gLive -= ChunkBytes(*reinterpret_cast<std::size_t*>(base));
@@ -56,17 +67,13 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
-constexpr int kRecords = 1000000;
-// Processor time of this process: the machine the figures are taken on is shared, and wall time
-// would count the other programs' turns.
-struct Clock {
-    using time_point = std::clock_t;
-    static time_point now() { return std::clock(); }
-};
-
-double Seconds(Clock::time_point since) {
-    return double(std::clock() - since) / CLOCKS_PER_SEC;
-}
+// A million, or fewer for a profiler that runs slowly (the third argument).
+int kRecords = 1000000;
+using bench_support::CpuNow;
+using bench_support::Format;
+using bench_support::kRuns;
+using bench_support::Ratios;
+using bench_support::SpreadOf;
 
 std::string Text12(int i) {
     char buf[16];
@@ -118,26 +125,32 @@ struct Row {
     std::optional<std::string> Pusty;
 };
 
-void Records() {
-    std::printf("1. %d records of five fields (integer, text of 12 bytes, extended, date-time, null)\n",
-                kRecords);
+// One run of part 1: times in seconds, heap in bytes a record.
+struct RecordsRun {
+    double Write = 0, Read = 0, VectorWrite = 0, VectorRead = 0;
+    double Heap = 0, VectorHeap = 0;
+    long long Check = 0;
+};
+
+RecordsRun RecordsOnce() {
+    RecordsRun run;
     const std::vector<std::string>& texts = Names();
     std::size_t before = gLive;
     gPeak = gLive;
-    auto t0 = Clock::now();
+    double t0 = CpuNow();
     auto* ds = new TMDataSet;
     Fill(*ds, kRecords, 0);
-    double write = Seconds(t0);
+    run.Write = CpuNow() - t0;
     // Large chunks of the cell pool and of the deque's nodes come from the system directly, past
     // the counting above.
     std::size_t large = ds->Store().Pool().Reserved();
     for (std::size_t small = 0; small < 32 && large >= 65536; ++small) large -= 65536;
     large += ds->Store().Records().LargeNodeBytes();
-    std::size_t peak = gPeak - before + large;
+    run.Heap = double(gPeak - before + large) / kRecords;
     TMField* id = ds->FieldByName("Id");
     TMField* name = ds->FieldByName("Nazwa");
     TMField* price = ds->FieldByName("Cena");
-    t0 = Clock::now();
+    t0 = CpuNow();
     long long sum = 0;
     long double total = 0;
     std::size_t chars = 0;
@@ -146,40 +159,58 @@ void Records() {
         chars += name->AsString().size();
         total += price->AsExtended();
     }
-    double read = Seconds(t0);
+    run.Read = CpuNow() - t0;
     delete ds;
-    std::printf("   TMDataSet:      write %6.1f ns/record, read %6.1f ns/record, heap %6.1f bytes/record "
-                "(text bytes 12 of it)   [check %lld %zu %.0Lf]\n",
-                write * 1e9 / kRecords, read * 1e9 / kRecords, double(peak) / kRecords, sum, chars, total);
 
     before = gLive;
     gPeak = gLive;
-    t0 = Clock::now();
+    t0 = CpuNow();
     auto* rows = new std::vector<Row>;
     for (int i = 0; i < kRecords; ++i)
         rows->push_back(
             Row{i, texts[static_cast<std::size_t>(i)], i * 0.01L + 0.5L, 45000.25 + i % 1000, std::nullopt});
-    write = Seconds(t0);
-    peak = gPeak - before;
-    t0 = Clock::now();
-    sum = 0;
-    total = 0;
-    chars = 0;
+    run.VectorWrite = CpuNow() - t0;
+    run.VectorHeap = double(gPeak - before) / kRecords;
+    t0 = CpuNow();
+    long long sum2 = 0;
+    long double total2 = 0;
+    std::size_t chars2 = 0;
     for (const Row& r : *rows) {
-        sum += r.Id;
-        chars += std::string(r.Nazwa).size();
-        total += r.Cena;
+        sum2 += r.Id;
+        chars2 += std::string(r.Nazwa).size();
+        total2 += r.Cena;
     }
-    read = Seconds(t0);
+    run.VectorRead = CpuNow() - t0;
     delete rows;
-    std::printf(
-        "   vector<struct>: write %6.1f ns/record, read %6.1f ns/record, heap %6.1f bytes/record (peak "
-        "while growing)   [check %lld %zu %.0Lf]\n",
-        write * 1e9 / kRecords, read * 1e9 / kRecords, double(peak) / kRecords, sum, chars, total);
+    run.Check = (sum == sum2 && chars == chars2 && total == total2) ? sum : -1;
+    return run;
 }
 
-void Sorting() {
-    std::printf("2. QuickSort of %d records by an integer key\n", kRecords);
+void Records() {
+    std::printf("1. %d records of five fields (integer, text of 12 bytes, extended, date-time, null)\n",
+                kRecords);
+    RecordsOnce();
+    std::vector<double> w, r, vw, vr;
+    RecordsRun last;
+    for (int k = 0; k < kRuns; ++k) {
+        last = RecordsOnce();
+        w.push_back(last.Write * 1e9 / kRecords);
+        r.push_back(last.Read * 1e9 / kRecords);
+        vw.push_back(last.VectorWrite * 1e9 / kRecords);
+        vr.push_back(last.VectorRead * 1e9 / kRecords);
+    }
+    std::printf("   TMDataSet:      write %s ns/record, read %s ns/record, heap %.1f bytes/record "
+                "(text bytes 12 of it)\n",
+                Format(SpreadOf(w), "%.1f").c_str(), Format(SpreadOf(r), "%.1f").c_str(), last.Heap);
+    std::printf("   vector<struct>: write %s ns/record, read %s ns/record, heap %.1f bytes/record "
+                "(peak while growing)\n",
+                Format(SpreadOf(vw), "%.1f").c_str(), Format(SpreadOf(vr), "%.1f").c_str(), last.VectorHeap);
+    std::printf("   ratio to vector<struct>: write %s, read %s%s\n", Format(SpreadOf(Ratios(w, vw))).c_str(),
+                Format(SpreadOf(Ratios(r, vr))).c_str(), last.Check < 0 ? "   VALUES DIFFER" : "");
+}
+
+// One run of part 2: QuickSort's and std::sort's seconds; false when the orders differ.
+bool SortOnce(double& quick, double& stdsort) {
     TMDataSet ds;
     Fill(ds, kRecords, 12345);
     std::vector<std::int32_t> keys;
@@ -193,81 +224,132 @@ void Sorting() {
         std::int32_t v = id->AsInteger();
         r = v < cached ? mdcrLess : (v == cached ? mdcrEqual : mdcrGreater);
     };
-    auto t0 = Clock::now();
+    double t0 = CpuNow();
     ds.QuickSort();
-    double quick = Seconds(t0);
+    quick = CpuNow() - t0;
 
     std::function<bool(std::int32_t, std::int32_t)> less = [](std::int32_t a, std::int32_t b) {
         return a < b;
     };
-    t0 = Clock::now();
+    t0 = CpuNow();
     std::sort(keys.begin(), keys.end(), less);
-    double stdsort = Seconds(t0);
+    stdsort = CpuNow() - t0;
 
     bool sorted = true;
     std::size_t k = 0;
     for (ds.First(); !ds.Eof(); ds.Next()) sorted = sorted && id->AsInteger() == keys[k++];
-    std::printf("   QuickSort %.3f s, std::sort with std::function %.3f s, ratio %.2f (%s)\n", quick, stdsort,
-                quick / stdsort, sorted ? "same order" : "ORDER DIFFERS");
+    return sorted;
 }
 
-void Backup(const std::filesystem::path& folder) {
-    std::printf("3. Backup of %d records, block size 65536, and restore into a new dataset\n", kRecords);
-    TMDataSet ds;
-    Fill(ds, kRecords, 0);
-    std::string path = (folder / "data_bench.bak").string();
+void Sorting() {
+    std::printf("2. QuickSort of %d records by an integer key (random keys, the same in every run)\n",
+                kRecords);
+    double quick = 0, stdsort = 0;
+    SortOnce(quick, stdsort);
+    std::vector<double> q, s;
+    bool sorted = true;
+    for (int k = 0; k < kRuns; ++k) {
+        sorted = SortOnce(quick, stdsort) && sorted;
+        q.push_back(quick);
+        s.push_back(stdsort);
+    }
+    std::printf("   QuickSort %s s, std::sort with std::function %s s (%s)\n",
+                Format(SpreadOf(q), "%.3f").c_str(), Format(SpreadOf(s), "%.3f").c_str(),
+                sorted ? "same order" : "ORDER DIFFERS");
+    std::printf("   ratio %s\n", Format(SpreadOf(Ratios(q, s))).c_str());
+}
+
+// Writes the backup of ds to path; seconds.
+double WriteBackup(TMDataSet& ds, const std::string& path, int& blocks) {
     TMBackup backup;
     backup.SetPath(path);
     TMBackupHeader h;
     h.BlockSize = 65536;
-    auto t0 = Clock::now();
+    double t0 = CpuNow();
     backup.BeginBackup(h);
     ds.First();
     while (backup.WriteBlock("Towary", &ds)) {
     }
-    int blocks = 0;
     TDateTime elapsed = 0;
     backup.EndBackup(blocks, elapsed, true);
-    double write = Seconds(t0);
-    double mb = double(std::filesystem::file_size(path)) / 1e6;
+    return CpuNow() - t0;
+}
 
-    t0 = Clock::now();
+// Restores path into a new dataset; seconds.
+double RestoreBackup(const std::string& path, int& records) {
+    double t0 = CpuNow();
+    TMBackup backup;
+    backup.SetPath(path);
     TMBackupHeader r;
     int count = 0;
     bool last = false;
     backup.BeginRestore(r, count, last);
     int he = 0, de = 0;
     backup.CreateBlockIndex(he, de);
-    TMDataSet back;
-    for (int n = 0; backup.ReadBlock("Towary", n, &back, false, false); ++n) {
+    auto* back = new TMDataSet;
+    for (int n = 0; backup.ReadBlock("Towary", n, back, false, false); ++n) {
     }
     backup.EndRestore();
-    double read = Seconds(t0);
-    std::printf(
-        "   backup file %.1f MB in %d blocks: written %.0f MB/s, restored %.0f MB/s (%d records back)\n", mb,
-        blocks, mb / write, mb / read, back.Count());
+    double seconds = CpuNow() - t0;
+    records = back->Count();
+    delete back; // not timed: the user goes on with the records
+    return seconds;
+}
 
-    // The same number of bytes through the file class alone, in 64 KB pieces.
-    std::vector<char> piece(65536, 'x');
-    std::uint64_t total = std::filesystem::file_size(path);
-    std::string plain = (folder / "data_bench.raw").string();
+// The same number of bytes through the file class alone, in the backup's 4096-byte pieces; seconds
+// to write (with a flush at the end) and to read.
+void PlainFile(const std::string& path, std::uint64_t total, double& write, double& read) {
+    std::vector<char> piece(4096, 'x');
     TMFile f;
-    f.SetPath(plain);
-    t0 = Clock::now();
+    f.SetPath(path);
+    double t0 = CpuNow();
     f.Open();
     for (std::uint64_t at = 0; at < total; at += piece.size())
         f.Write(piece.data(), static_cast<std::int64_t>(std::min<std::uint64_t>(piece.size(), total - at)));
     f.Flush();
     f.Close();
-    double pw = Seconds(t0);
+    write = CpuNow() - t0;
     f.SetReadOnly(true);
-    t0 = Clock::now();
+    t0 = CpuNow();
     f.Open();
     while (f.Read(piece.data(), static_cast<std::int64_t>(piece.size())) > 0) {
     }
     f.Close();
-    double pr = Seconds(t0);
-    std::printf("   plain file of the same size: written %.0f MB/s, read %.0f MB/s\n", mb / pw, mb / pr);
+    read = CpuNow() - t0;
+}
+
+// what: "" for both ways, "write" or "restore" for one alone (for profiling).
+void Backup(const std::filesystem::path& folder, const std::string& what) {
+    std::printf("3. Backup of %d records, block size 65536, and restore into a new dataset\n", kRecords);
+    TMDataSet ds;
+    Fill(ds, kRecords, 0);
+    const std::string path = (folder / "data_bench.bak").string();
+    const std::string plain = (folder / "data_bench.raw").string();
+    int blocks = 0, records = 0;
+    std::vector<double> w, r, pw, pr;
+    double mb = 0;
+    for (int k = 0; k <= kRuns; ++k) { // run 0 is not counted
+        double write = 0, read = 0, plainWrite = 0, plainRead = 0;
+        if (what != "restore" || k == 0) write = WriteBackup(ds, path, blocks);
+        const std::uint64_t bytes = std::filesystem::file_size(path);
+        mb = double(bytes) / 1e6;
+        if (what != "write") read = RestoreBackup(path, records);
+        PlainFile(plain, bytes, plainWrite, plainRead);
+        if (k == 0) continue;
+        w.push_back(mb / write);
+        r.push_back(mb / read);
+        pw.push_back(mb / plainWrite);
+        pr.push_back(mb / plainRead);
+    }
+    std::printf("   backup file %.1f MB in %d blocks (%d records back)\n", mb, blocks, records);
+    if (what != "restore")
+        std::printf("   written  %s MB/s; plain file %s MB/s; plain/backup %s\n",
+                    Format(SpreadOf(w), "%.0f").c_str(), Format(SpreadOf(pw), "%.0f").c_str(),
+                    Format(SpreadOf(Ratios(pw, w))).c_str());
+    if (what != "write")
+        std::printf("   restored %s MB/s; plain file %s MB/s; plain/backup %s\n",
+                    Format(SpreadOf(r), "%.0f").c_str(), Format(SpreadOf(pr), "%.0f").c_str(),
+                    Format(SpreadOf(Ratios(pr, r))).c_str());
     std::filesystem::remove(path);
     std::filesystem::remove(plain);
 }
@@ -277,10 +359,13 @@ void Backup(const std::filesystem::path& folder) {
 int main(int argc, char** argv) {
     std::filesystem::path folder =
         argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
-    // A second argument runs one part alone (records, sort or backup), for profiling.
+    // A second argument runs one part alone, for profiling.
     std::string only = argc > 2 ? argv[2] : "";
+    if (argc > 3) kRecords = std::max(1, std::atoi(argv[3]));
     if (only.empty() || only == "records") Records();
     if (only.empty() || only == "sort") Sorting();
-    if (only.empty() || only == "backup") Backup(folder);
+    if (only.empty() || only == "backup") Backup(folder, "");
+    if (only == "backup-write") Backup(folder, "write");
+    if (only == "backup-restore") Backup(folder, "restore");
     return 0;
 }

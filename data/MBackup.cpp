@@ -78,14 +78,12 @@ int ReadDecimal(const std::string& text) {
     return static_cast<int>(negative ? -v : v);
 }
 
-// The shortest plain decimal text that reads back to the value.
-std::string Shortest(long double v, bool extended) {
-    std::string text;
+// The shortest plain decimal text that reads back to the value, appended to out.
+void AppendShortest(std::string& out, long double v, bool extended) {
     if (extended)
-        exact_decimal::AppendShortest(text, v);
+        exact_decimal::AppendShortest(out, v);
     else
-        exact_decimal::AppendShortest(text, static_cast<double>(v));
-    return text;
+        exact_decimal::AppendShortest(out, static_cast<double>(v));
 }
 
 // Whether a number text as written below (an optional "-", digits, an optional "." and decimals)
@@ -102,26 +100,28 @@ bool ReadsBack(std::string_view text, long double v, bool extended) {
 // A number as the decimal tools write it for a database with at most 12 decimals, as long as that
 // text reads back to the value; otherwise the shortest text that does, so that every value comes
 // back bit for bit while files of ordinary values keep their bytes. Most values are formatted
-// here directly; where the last decimal could round either way the tools decide.
-std::string DBNumber(long double v, bool extended) {
-    const long double scaled = v * 1e12L;
-    std::string text;
+// here directly; where the last decimal could round either way the tools decide. Appended to out.
+void AppendDBNumber(std::string& out, long double v, bool extended) {
+    const long double magnitude = std::fabs(v);
+    const long double scaled = magnitude * 1e12L;
     bool checked = false;
-    if (scaled > -9e18L && scaled < 9e18L) {
-        long double whole = std::floor(std::fabs(scaled));
-        long double frac = std::fabs(scaled) - whole;
+    if (scaled < 9e18L) {
+        // The nearest whole number in the unit's default rounding: no change of the rounding mode,
+        // which costs more than the rest of this together.
+        const long long nearest = std::llrint(scaled);
+        const long double off = std::fabs(scaled - static_cast<long double>(nearest));
         // The product may be off by a few units in its last place (64 bits of mantissa).
-        long double slack = std::fabs(scaled) * 1e-18L + 1e-30L;
-        if (std::fabs(frac - 0.5L) > slack) {
-            unsigned long long units = static_cast<unsigned long long>(whole) + (frac > 0.5L ? 1 : 0);
+        const long double slack = scaled * 1e-18L + 1e-30L;
+        if (0.5L - off > slack) {
+            const auto units = static_cast<unsigned long long>(nearest);
             // The text is units / 10^12, which reads back as one correctly rounded division of
             // exact operands: for an extended always, for a double while units has 53 bits.
-            const long double magnitude = std::fabs(v);
             if (extended) {
-                if (static_cast<long double>(units) / 1e12L != magnitude) return Shortest(v, extended);
+                if (static_cast<long double>(units) / 1e12L != magnitude)
+                    return AppendShortest(out, v, extended);
                 checked = true;
             } else if (units < (1ULL << 53)) {
-                if (static_cast<double>(units) / 1e12 != magnitude) return Shortest(v, extended);
+                if (static_cast<double>(units) / 1e12 != magnitude) return AppendShortest(out, v, extended);
                 checked = true;
             }
             unsigned long long ip = units / 1000000000000ULL, fp = units % 1000000000000ULL;
@@ -143,14 +143,21 @@ std::string DBNumber(long double v, bool extended) {
                 *--p = static_cast<char>('0' + ip % 10);
                 ip /= 10;
             } while (ip);
-            if (scaled < 0 && units != 0) *--p = '-';
-            text.assign(p, static_cast<std::size_t>(buf + sizeof buf - p));
+            if (v < 0 && units != 0) *--p = '-';
+            const std::string_view text(p, static_cast<std::size_t>(buf + sizeof buf - p));
+            if (checked || ReadsBack(text, v, extended)) {
+                out += text;
+                return;
+            }
+            return AppendShortest(out, v, extended);
         }
     }
-    if (text.empty())
-        text = extended ? TxfTools(v).ToDBField(0, 12) : TfTools(static_cast<double>(v)).ToDBField(0, 12);
-    if (checked || !std::isfinite(v) || ReadsBack(text, v, extended)) return text;
-    return Shortest(v, extended);
+    const std::string text =
+        extended ? TxfTools(v).ToDBField(0, 12) : TfTools(static_cast<double>(v)).ToDBField(0, 12);
+    if (!std::isfinite(v) || ReadsBack(text, v, extended))
+        out += text;
+    else
+        AppendShortest(out, v, extended);
 }
 
 // A record's integer: unreadable text gives 0.
@@ -178,8 +185,11 @@ std::string OneLine(const std::string& text) {
 }
 
 void AppendValueText(std::string& line, const char* p, std::size_t n) {
+    // Texts hardly ever hold a byte below 0x10: eight bytes at a time are looked at, and the text
+    // goes in one piece when none does.
+    std::size_t i = static_cast<std::size_t>(text_basics::SkipPlainWords(p, p + n, 0x10) - p);
     std::size_t run = 0; // bytes from run up to i go as they are
-    for (std::size_t i = 0; i < n; ++i) {
+    for (; i < n; ++i) {
         unsigned char c = static_cast<unsigned char>(p[i]);
         if (c >= 0x10) continue;
         line.append(p + run, i - run);
@@ -437,37 +447,41 @@ int TMBackup::StoreFieldDefinitions(const std::string& dataType, TMCustomDataSet
 bool TMBackup::StoreValues(const std::string& dataType, TMCustomDataSet* ds,
                            const std::vector<Definition>& defs) {
     line_.clear();
-    int count = ds->GetFieldCount();
-    std::string text;
+    const int count = ds->GetFieldCount();
+    std::string s;
     for (std::size_t i = 0; i < defs.size(); ++i) {
         TMFieldType kind = defs[i].Kind;
         bool isNull = true;
-        std::string s;
+        s.clear();
         std::int32_t iv = 0;
         double fv = 0;
         mextended xv = 0;
         TDateTime dv = 0;
         if (static_cast<int>(i) < count) {
             TMField* f = ds->Fields()->GetFields(static_cast<int>(i));
-            isNull = f->IsNull();
-            if (!isNull) {
-                switch (kind) {
-                case mftString:
-                    s = f->AsString();
-                    break;
-                case mftInteger:
-                    iv = f->AsInteger();
-                    break;
-                case mftFloat:
-                    fv = f->AsFloat();
-                    break;
-                case mftExtended:
-                    xv = f->AsExtended();
-                    break;
-                case mftDateTime:
-                    dv = f->AsDateTime();
-                    break;
-                }
+            // A null field reads as the kind's empty value, so only that value needs asking whether
+            // the field is null: one look at the record where there were two.
+            switch (kind) {
+            case mftString:
+                s = f->AsString();
+                isNull = s.empty() && f->IsNull();
+                break;
+            case mftInteger:
+                iv = f->AsInteger();
+                isNull = iv == 0 && f->IsNull();
+                break;
+            case mftFloat:
+                fv = f->AsFloat();
+                isNull = fv == 0 && f->IsNull();
+                break;
+            case mftExtended:
+                xv = f->AsExtended();
+                isNull = xv == 0 && f->IsNull();
+                break;
+            case mftDateTime:
+                dv = f->AsDateTime();
+                isNull = dv == TMField::kNullDateTime && f->IsNull();
+                break;
             }
         }
         if (OnStoreFieldValue)
@@ -477,31 +491,30 @@ bool TMBackup::StoreValues(const std::string& dataType, TMCustomDataSet* ds,
             line_ += kNull;
             continue;
         }
+        // Numbers and date-times are digits, a sign and a point: nothing in them needs escaping.
         switch (kind) {
         case mftString:
             if (s.empty() && i == 0)
                 line_.append(kEmptyText, sizeof kEmptyText);
             else
                 AppendValueText(line_, s.data(), s.size());
-            continue;
+            break;
         case mftInteger: {
             char digits[16];
             auto end = std::to_chars(digits, digits + sizeof digits, iv).ptr;
             line_.append(digits, static_cast<std::size_t>(end - digits));
-            continue;
+            break;
         }
         case mftFloat:
-            text = DBNumber(fv, false);
+            AppendDBNumber(line_, fv, false);
             break;
         case mftExtended:
-            text = DBNumber(xv, true);
+            AppendDBNumber(line_, xv, true);
             break;
         case mftDateTime:
-            text.clear();
-            TdtTools(dv).AppendCompressed(text);
+            TdtTools(dv).AppendCompressed(line_);
             break;
         }
-        AppendValueText(line_, text.data(), text.size());
     }
     line_ += "\r\n";
     if (blockUsed_ + static_cast<int>(line_.size()) > blockSize_) return false;

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr TDateTime kNullDateTime = 25569.0; // 1 January 1970
-
 const std::string kNameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
 
 bool FitsInt32(long double v) {

@@ -64,6 +64,8 @@ struct TMCalendarData {
 class VXLUMO_API TMField : public TObject {
     VX_CLASS(TMField, TObject)
 public:
+    /// What a null field reads as through AsDateTime: 1 January 1970.
+    static constexpr TDateTime kNullDateTime = 25569.0;
     /// Gives the text an editor shows (displayText) or edits; the handler fills text.
     using TGetTextEvent = std::function<void(TMField* sender, std::string& text, bool displayText)>;
     /// Stores an edited text; dropPos is the drop list row, -1 when typed.
