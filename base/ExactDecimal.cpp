@@ -1,6 +1,7 @@
 #include "base/ExactDecimal.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -161,12 +162,12 @@ struct Wide {
 #endif
 
 int BitLength(Wide v) {
-    int bits = 0;
-    while (v) {
-        ++bits;
-        v >>= 1;
-    }
-    return bits;
+#if defined(__SIZEOF_INT128__)
+    const auto hi = static_cast<std::uint64_t>(v >> 64), lo = static_cast<std::uint64_t>(v);
+#else
+    const std::uint64_t hi = v.hi, lo = v.lo;
+#endif
+    return hi ? 64 + static_cast<int>(std::bit_width(hi)) : static_cast<int>(std::bit_width(lo));
 }
 
 // The significant digits of a decimal number: value = digits × 10^exponent, with neither leading

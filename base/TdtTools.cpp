@@ -297,6 +297,22 @@ void TdtTools::AppendCompressed(std::string& out) const {
     out.append(digits, sizeof digits);
 }
 
+bool TdtTools::ReadWholeCompressed(std::string_view text, TDateTime& value) {
+    if (text.size() != 17) return false;
+    int d[17];
+    for (std::size_t i = 0; i < 17; ++i) {
+        if (!IsDigit(text[i])) return false;
+        d[i] = text[i] - '0';
+    }
+    const auto two = [&](int at) { return d[at] * 10 + d[at + 1]; };
+    TDateTime date = 0, time = 0;
+    if (!TryEncodeDate(two(0) * 100 + two(2), two(4), two(6), date) ||
+        !TryEncodeTime(two(8), two(10), two(12), d[14] * 100 + two(15), time))
+        return false;
+    value = CombineDateTime(date, time);
+    return true;
+}
+
 std::string TdtTools::ToDBField(TdtFormat format) const {
     return TxTools(ToString(format)).ToDBField(-1);
 }

@@ -3,6 +3,7 @@
 /// One date-time value with its texts in the library's named formats, Polish day and month names
 /// and a Monday-based week number.
 #include <string>
+#include <string_view>
 
 #include "base/DateTimeUtils.h"
 #include "platform/Export.h"
@@ -44,6 +45,9 @@ public:
     std::string ToString(TdtFormat format) const;
     /// The compressed form (fmtDateTimeCompressed) appended to out, without a text of its own.
     void AppendCompressed(std::string& out) const;
+    /// Reads the compressed form as AppendCompressed writes it, all 17 digits, into value; false,
+    /// with value unchanged, for any other text (FromString takes those, or refuses them).
+    static bool ReadWholeCompressed(std::string_view text, TDateTime& value);
     std::string ToDBField(TdtFormat format) const; ///< quoted for a database statement
 
     /// 1, 0 or -1 as this date (time ignored) is after, equal to or before the other's.

@@ -161,7 +161,7 @@ void AppendDBNumber(std::string& out, long double v, bool extended) {
 }
 
 // A record's integer: unreadable text gives 0.
-std::int32_t ReadInteger(const std::string& text) {
+std::int32_t ReadInteger(std::string_view text) {
     std::size_t i = 0;
     bool negative = false;
     if (!text.empty() && (text[0] == '-' || text[0] == '+')) negative = text[i++] == '-';
@@ -174,6 +174,41 @@ std::int32_t ReadInteger(const std::string& text) {
     }
     v = negative ? -v : v;
     return v > 2147483647LL ? 0 : static_cast<std::int32_t>(v);
+}
+
+// Whether digits are only digits with at most one "." between two of them, and where that is.
+bool PlainDecimal(std::string_view digits, std::size_t& point) {
+    point = std::string_view::npos;
+    if (digits.empty()) return false;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (text_basics::IsDigit(digits[i])) continue;
+        if (digits[i] != '.' || point != std::string_view::npos || i == 0 || i + 1 == digits.size())
+            return false;
+        point = i;
+    }
+    return true;
+}
+
+// A record's number: the text a backup writes ("-", digits, "." and decimals) read where it lies,
+// to the value the decimal tools give for it; any other text through those tools.
+template <typename T> T ReadNumber(std::string_view text) {
+    std::string_view digits = text;
+    const bool negative = !digits.empty() && digits[0] == '-';
+    if (negative) digits.remove_prefix(1);
+    std::size_t point = 0;
+    if (!PlainDecimal(digits, point)) {
+        if constexpr (std::is_same_v<T, double>)
+            return TfTools().FromDBField(std::string(text)).Value();
+        else
+            return TxfTools().FromDBField(std::string(text)).Value();
+    }
+    T value;
+    if constexpr (std::is_same_v<T, double>)
+        value = exact_decimal::NearestDouble(digits, point);
+    else
+        value = exact_decimal::NearestExtended(digits, point);
+    if (value == 0) return 0;
+    return negative ? -value : value;
 }
 
 // Trimmed, and without CR, LF and zero bytes, so that a text stays on its header line.
@@ -1052,42 +1087,48 @@ bool TMBackup::RestoreValues(TMDataSet& defs, TMCustomDataSet* ds) {
             f->SetNull();
             continue;
         }
-        std::string& text = line_;
-        text.clear();
-        if (raw.find(kLowByte) == std::string_view::npos) {
-            text.assign(raw);
-        } else if (raw.size() != sizeof kEmptyText ||
-                   std::memcmp(raw.data(), kEmptyText, sizeof kEmptyText) != 0) {
-            for (std::size_t k = 0; k < raw.size(); ++k) {
-                int v = raw[k] == kLowByte && k + 1 < raw.size() ? HexDigit(raw[k + 1]) : -1;
-                if (v >= 0) {
-                    text += static_cast<char>(v);
-                    ++k;
-                } else {
-                    text += raw[k];
+        // Most values hold no escaped byte and are read where they lie.
+        std::string_view value = raw;
+        if (raw.find(kLowByte) != std::string_view::npos) {
+            std::string& text = line_;
+            text.clear();
+            if (raw.size() != sizeof kEmptyText ||
+                std::memcmp(raw.data(), kEmptyText, sizeof kEmptyText) != 0) {
+                for (std::size_t k = 0; k < raw.size(); ++k) {
+                    int v = raw[k] == kLowByte && k + 1 < raw.size() ? HexDigit(raw[k + 1]) : -1;
+                    if (v >= 0) {
+                        text += static_cast<char>(v);
+                        ++k;
+                    } else {
+                        text += raw[k];
+                    }
                 }
             }
+            value = text;
         }
         switch (d->DataType()) {
         case mftString:
-            f->SetAsString(text);
+            line_.assign(value); // value may lie in line_ already; assign copes with that
+            f->SetAsString(line_);
             break;
         case mftInteger:
-            f->SetAsInteger(ReadInteger(text));
+            f->SetAsInteger(ReadInteger(value));
             break;
         case mftFloat:
-            f->SetAsFloat(TfTools().FromDBField(text).Value());
+            f->SetAsFloat(ReadNumber<double>(value));
             break;
         case mftExtended:
-            f->SetAsExtended(TxfTools().FromDBField(text).Value());
+            f->SetAsExtended(ReadNumber<long double>(value));
             break;
         case mftDateTime: {
             TDateTime v = 0;
-            try {
-                v = TdtTools(0.0).FromString(text, TdtTools::fmtDateTimeCompressed).Value();
-            } catch (...) {
-                ds->Delete();
-                throw EMDataError(1307, "");
+            if (!TdtTools::ReadWholeCompressed(value, v)) {
+                try {
+                    v = TdtTools(0.0).FromString(std::string(value), TdtTools::fmtDateTimeCompressed).Value();
+                } catch (...) {
+                    ds->Delete();
+                    throw EMDataError(1307, "");
+                }
             }
             f->SetAsDateTime(v);
             break;

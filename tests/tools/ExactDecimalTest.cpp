@@ -78,4 +78,21 @@ TEST(ExactDecimal, ShortestTextOfRandomValuesIsTheGeneralOne) {
     }
 }
 
+// Random runs of up to 40 digits with the point anywhere read back as strtold reads them: the
+// 128-bit way takes texts of 20 to 38 digits, the short way the rest up to 19.
+TEST(ExactDecimal, RandomDigitsReadAsTheCLibraryReadsThem) {
+    const std::uint64_t seed = TestSeed();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (VX_TEST_SEED repeats it)");
+    std::mt19937_64 g(seed);
+    for (int i = 0; i < 200000; ++i) {
+        const int length = 1 + static_cast<int>(g() % 40);
+        std::string text;
+        for (int d = 0; d < length; ++d) text += static_cast<char>('0' + g() % 10);
+        const std::size_t point = g() % static_cast<std::uint64_t>(length + 1);
+        if (point < text.size()) text.insert(point, ".");
+        ASSERT_EQ(exact_decimal::NearestExtended(text, text.find('.')), std::strtold(text.c_str(), nullptr))
+            << text;
+    }
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "ToolsLocale.h"
 #include "base/Exception.h"
@@ -257,6 +259,33 @@ TEST(TdtTools, CompressedFormatRoundTrips) {
                       .ToString(TdtTools::fmtDateTimeCompressed),
                   text);
         EXPECT_NEAR(TdtTools().FromString(text, TdtTools::fmtDateTimeCompressed).Value(), v, 1e-9) << text;
+    }
+}
+
+// The whole compressed form read directly gives what the general reader gives, and any other text
+// is left to it with the value untouched.
+TEST(TdtTools, WholeCompressedFormReadsAsTheGeneralReader) {
+    std::mt19937_64 g(20261213);
+    std::vector<TDateTime> values = {kSample, At(1, 1, 1), At(9999, 12, 31, 23, 59, 59, 999),
+                                     At(1899, 12, 29, 6, 0, 0, 1), At(2024, 2, 29, 12)};
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(At(1 + static_cast<int>(g() % 9999), 1 + static_cast<int>(g() % 12),
+                            1 + static_cast<int>(g() % 28), static_cast<int>(g() % 24),
+                            static_cast<int>(g() % 60), static_cast<int>(g() % 60),
+                            static_cast<int>(g() % 1000)));
+    for (TDateTime v : values) {
+        std::string text;
+        TdtTools(v).AppendCompressed(text);
+        TDateTime direct = -1;
+        ASSERT_TRUE(TdtTools::ReadWholeCompressed(text, direct)) << text;
+        ASSERT_EQ(direct, TdtTools().FromString(text, TdtTools::fmtDateTimeCompressed).Value()) << text;
+    }
+    for (const char* other :
+         {"2009030214050600", "200903021405060070", "20091302140506007", "20090230140506007",
+          "20090302240506007", "2009030214050600x", " 20090302140506007", "", "00000101000000000"}) {
+        TDateTime v = 7;
+        EXPECT_FALSE(TdtTools::ReadWholeCompressed(other, v)) << other;
+        EXPECT_EQ(v, 7) << other;
     }
 }
 
