@@ -470,7 +470,8 @@ int TMBackup::StoreFieldDefinitions(const std::string& dataType, TMCustomDataSet
         static const char kLetters[] = {'S', 'I', 'F', 'X', 'D'};
         line += kLetters[kind <= mftDateTime ? kind : 0];
         line += name;
-        defs.push_back({kind <= mftDateTime ? kind : mftString, name});
+        defs.push_back(
+            {kind <= mftDateTime ? kind : mftString, name, i < count ? ds->Fields()->GetFields(i) : nullptr});
     }
     line += "\r\n";
     if (line.size() > static_cast<std::size_t>(blockSize_)) throw EMDataError(1303, "");
@@ -482,7 +483,6 @@ int TMBackup::StoreFieldDefinitions(const std::string& dataType, TMCustomDataSet
 bool TMBackup::StoreValues(const std::string& dataType, TMCustomDataSet* ds,
                            const std::vector<Definition>& defs) {
     line_.clear();
-    const int count = ds->GetFieldCount();
     std::string s;
     for (std::size_t i = 0; i < defs.size(); ++i) {
         TMFieldType kind = defs[i].Kind;
@@ -492,8 +492,7 @@ bool TMBackup::StoreValues(const std::string& dataType, TMCustomDataSet* ds,
         double fv = 0;
         mextended xv = 0;
         TDateTime dv = 0;
-        if (static_cast<int>(i) < count) {
-            TMField* f = ds->Fields()->GetFields(static_cast<int>(i));
+        if (TMField* f = defs[i].Field) {
             // A null field reads as the kind's empty value, so only that value needs asking whether
             // the field is null: one look at the record where there were two.
             switch (kind) {
@@ -1041,6 +1040,7 @@ bool TMBackup::RestoreFieldDefinitions(TMDataSet& defs) {
 }
 
 void TMBackup::MapFields(TMDataSet& defs, TMCustomDataSet* ds) {
+    targets_.clear();
     for (int i = 0; i < defs.GetFieldCount(); ++i) {
         TMField* d = defs.Fields()->GetFields(i);
         d->Param = -1;
@@ -1051,10 +1051,13 @@ void TMBackup::MapFields(TMDataSet& defs, TMCustomDataSet* ds) {
             // A generated name comes back to the unnamed field at its position.
             d->Param = i;
         }
+        TMField* target =
+            d->Param >= 0 && d->Param < ds->GetFieldCount() ? ds->Fields()->GetFields(d->Param) : nullptr;
+        targets_.push_back({target, d->DataType()});
     }
 }
 
-bool TMBackup::RestoreValues(TMDataSet& defs, TMCustomDataSet* ds) {
+bool TMBackup::RestoreValues(TMCustomDataSet* ds) {
     const char* p = reinterpret_cast<const char*>(block_.data());
     if (readPos_ >= blockUsed_) return false;
     // The line and its separators in one pass.
@@ -1069,7 +1072,7 @@ bool TMBackup::RestoreValues(TMDataSet& defs, TMCustomDataSet* ds) {
     readPos_ = end;
     while (readPos_ < blockUsed_ && (p[readPos_] == '\r' || p[readPos_] == '\n')) ++readPos_;
     // One value per definition, or the record is not taken.
-    const int count = defs.GetFieldCount();
+    const int count = static_cast<int>(targets_.size());
     std::size_t values = line.empty() ? 0 : 1 + separators_.size();
     if (count == 0 || values != static_cast<std::size_t>(count)) return false;
     ds->Append();
@@ -1080,9 +1083,9 @@ bool TMBackup::RestoreValues(TMDataSet& defs, TMCustomDataSet* ds) {
                               : line.size();
         std::string_view raw = line.substr(at, sep - at);
         at = sep + 1;
-        TMField* d = defs.Fields()->GetFields(i);
-        if (d->Param < 0 || d->Param >= ds->GetFieldCount()) continue;
-        TMField* f = ds->Fields()->GetFields(d->Param);
+        const Target& target = targets_[static_cast<std::size_t>(i)];
+        TMField* f = target.Field;
+        if (!f) continue;
         if (raw.size() == 1 && raw[0] == kNull) {
             f->SetNull();
             continue;
@@ -1106,7 +1109,7 @@ bool TMBackup::RestoreValues(TMDataSet& defs, TMCustomDataSet* ds) {
             }
             value = text;
         }
-        switch (d->DataType()) {
+        switch (target.Kind) {
         case mftString:
             line_.assign(value); // value may lie in line_ already; assign copes with that
             f->SetAsString(line_);
@@ -1155,7 +1158,7 @@ bool TMBackup::ReadBlockFromPointer(std::uint64_t position, int size, std::uint8
             ds->Open();
         }
         MapFields(defs, ds);
-        while (RestoreValues(defs, ds)) {
+        while (RestoreValues(ds)) {
         }
         SetPointer(saved);
         return true;

@@ -164,6 +164,12 @@ private:
     struct Definition {
         TMFieldType Kind;
         std::string Name;
+        TMField* Field; ///< the dataset's field the value comes from; null past its fields
+    };
+    /// A restored block's value: the field it goes into (null for none) and the kind it was written as.
+    struct Target {
+        TMField* Field;
+        TMFieldType Kind;
     };
 
     /// Steps of writing.
@@ -184,7 +190,7 @@ private:
     bool DecodeBlock(int size, std::uint8_t checksum);
     bool RestoreFieldDefinitions(TMDataSet& defs);
     void MapFields(TMDataSet& defs, TMCustomDataSet* ds);
-    bool RestoreValues(TMDataSet& defs, TMCustomDataSet* ds);
+    bool RestoreValues(TMCustomDataSet* ds);
     bool ReadBlockFromPointer(std::uint64_t position, int size, std::uint8_t checksum, TMCustomDataSet* ds);
     /// From the current position to the next marker, or to the end of the file.
     void SeekNextMarker();
@@ -216,4 +222,5 @@ private:
     bool allowOpen_ = false;
     std::string line_;                    ///< a record line being built or read
     std::vector<std::size_t> separators_; ///< where the values of the record being restored end
+    std::vector<Target> targets_;         ///< the values of the block being restored, in order
 };
