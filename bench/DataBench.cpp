@@ -8,30 +8,38 @@
 //   3. a backup of that million (block size 65536) and its restore into a new dataset, beside a
 //      plain write and read of a file of the same size in 4096-byte pieces.
 // Times are processor time of the process (the machine may be shared; page faults count, as the
-// process's own system time). What the figures leave out, so that they show the steady state of a
-// program that has been running for a while: one run of each part goes first and is not counted
-// (it pays for the heap the process never touched and for the program's code and tables coming in),
-// and the records a run writes or sorts are made before its clock starts. The backup file is written
-// to and read from DIR, normally a RAM folder (/dev/shm), so that the disk's speed is no part of it;
-// a restore still takes fresh memory for its records from the system, as it does for a user.
+// process's own system time). Pin it to one core (taskset -c 1) on a shared machine.
+// What the figures leave out, so that they show the steady state of a program that has been running
+// for a while, the driver in a host that runs all day:
+//  - the first touch of memory. A fresh page costs a fault, and on a virtual machine a fault costs
+//    about as much as storing a record, and varies with the neighbours: with glibc giving freed
+//    memory back to the system after every run, each run paid for all of its memory afresh and a
+//    restore's speed moved by half between runs. Here the allocator keeps what it was given, and
+//  - one run of each part goes first and is not counted: it takes that memory from the system and
+//    brings in the program's code and tables;
+//  - the records a run writes or sorts, made before its clock starts.
+// The backup file is written to and read from DIR, normally a RAM folder (/dev/shm), so that the
+// disk's speed is no part of it; the floor is the same bytes written and read through the file
+// class in the same 4096-byte pieces.
 // Usage: data_bench [DIR] [records|sort|backup|backup-write|backup-restore] [records, for profiling]
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <new>
 #include <optional>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include "base/MFile.h"
 #include "bench/support/Runs.h"
 #include "data/MBackup.h"
 #include "data/MDataSet.h"
+#include "platform/ProcessUsage.h"
 
 namespace {
 
@@ -357,6 +365,7 @@ void Backup(const std::filesystem::path& folder, const std::string& what) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::KeepFreedMemory();
     std::filesystem::path folder =
         argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
     // A second argument runs one part alone, for profiling.

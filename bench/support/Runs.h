@@ -5,9 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <vector>
+
+#include "platform/ProcessUsage.h"
 
 namespace bench_support {
 
@@ -16,7 +17,7 @@ constexpr int kRuns = 5;
 // Processor time of this process, in seconds: on a shared machine the wall clock counts the
 // other programs' turns. Page faults are the process's own system time and count.
 inline double CpuNow() {
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+    return platform::ProcessCpuSeconds();
 }
 
 // Median, lowest and highest of a few figures.

@@ -1,4 +1,5 @@
 #include "platform/Memory.h"
+#include "platform/MemorySystem.h"
 
 #include <sys/mman.h>
 
@@ -7,7 +8,7 @@
 
 namespace platform {
 
-void* AllocateLarge(std::size_t bytes) {
+void* SystemAllocateLarge(std::size_t bytes) {
     const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
     void* block = std::aligned_alloc(kLargePage, rounded);
     if (block == nullptr) throw std::bad_alloc();
@@ -18,7 +19,7 @@ void* AllocateLarge(std::size_t bytes) {
     return block;
 }
 
-void FreeLarge(void* block, std::size_t) noexcept {
+void SystemFreeLarge(void* block, std::size_t) noexcept {
     std::free(block);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/Memory.h"
+#include "platform/MemorySystem.h"
 
 #include <new>
 
@@ -8,13 +9,13 @@ namespace platform {
 
 // Large pages on Windows need a privilege users do not have; committed pages straight from the
 // system at least keep big buffers out of the heap.
-void* AllocateLarge(std::size_t bytes) {
+void* SystemAllocateLarge(std::size_t bytes) {
     void* block = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (block == nullptr) throw std::bad_alloc();
     return block;
 }
 
-void FreeLarge(void* block, std::size_t) noexcept {
+void SystemFreeLarge(void* block, std::size_t) noexcept {
     if (block != nullptr) VirtualFree(block, 0, MEM_RELEASE);
 }
 

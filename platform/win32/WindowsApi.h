@@ -3,19 +3,8 @@
 // of the same names (DeleteFile, CopyFile, LoadLibrary...), so they are taken back here; the
 // implementations call the W functions by their full names.
 #include <windows.h>
-// After <windows.h>, which it needs (a separate block, so that sorting keeps the order).
-#include <shellapi.h>
-
-// After <windows.h>, which it needs (kept in a block of its own so that sorting keeps the order).
-#include <shellapi.h>
-
-// After <windows.h>, which it needs (kept in a block of its own so that sorting keeps the order).
-#include <shellapi.h>
-
-// After <windows.h>, which it needs (kept in a block of its own so that sorting keeps the order).
-#include <shellapi.h>
-
-// After <windows.h>, which it needs (kept in a block of its own so that sorting keeps the order).
+// After <windows.h>, which they need (a separate block, so that sorting keeps the order).
+#include <psapi.h>
 #include <shellapi.h>
 
 #undef DeleteFile
