@@ -300,10 +300,13 @@ void TdtTools::AppendCompressed(std::string& out) const {
 bool TdtTools::ReadWholeCompressed(std::string_view text, TDateTime& value) {
     if (text.size() != 17) return false;
     int d[17];
+    unsigned bad = 0; // every byte looked at, without a branch each
     for (std::size_t i = 0; i < 17; ++i) {
-        if (!IsDigit(text[i])) return false;
-        d[i] = text[i] - '0';
+        const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+        bad |= digit > 9 ? 1u : 0u;
+        d[i] = static_cast<int>(digit);
     }
+    if (bad) return false;
     const auto two = [&](int at) { return d[at] * 10 + d[at + 1]; };
     TDateTime date = 0, time = 0;
     if (!TryEncodeDate(two(0) * 100 + two(2), two(4), two(6), date) ||

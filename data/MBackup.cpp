@@ -1060,14 +1060,20 @@ void TMBackup::MapFields(TMDataSet& defs, TMCustomDataSet* ds) {
 bool TMBackup::RestoreValues(TMCustomDataSet* ds) {
     const char* p = reinterpret_cast<const char*>(block_.data());
     if (readPos_ >= blockUsed_) return false;
-    // The line and its separators in one pass.
+    // The line ends at the first CR or LF; the system's scans find it and the separators in it.
     separators_.clear();
-    int end = readPos_;
-    for (; end < blockUsed_; ++end) {
-        const char c = p[end];
-        if (c == '\r' || c == '\n') break;
-        if (c == kSeparator) separators_.push_back(static_cast<std::size_t>(end - readPos_));
-    }
+    const char* start = p + readPos_;
+    const char* limit = p + blockUsed_;
+    const char* stop =
+        static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(limit - start)));
+    if (!stop) stop = limit;
+    if (const void* cr = std::memchr(start, '\r', static_cast<std::size_t>(stop - start)))
+        stop = static_cast<const char*>(cr);
+    for (const char* at = start;
+         (at = static_cast<const char*>(std::memchr(at, kSeparator, static_cast<std::size_t>(stop - at))));
+         ++at)
+        separators_.push_back(static_cast<std::size_t>(at - start));
+    const int end = static_cast<int>(stop - p);
     std::string_view line(p + readPos_, static_cast<std::size_t>(end - readPos_));
     readPos_ = end;
     while (readPos_ < blockUsed_ && (p[readPos_] == '\r' || p[readPos_] == '\n')) ++readPos_;
