@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DataTestSupport.h"
@@ -609,6 +610,91 @@ TEST(DataSetSort, FailingComparisonStillClosesTheBracket) {
     EXPECT_EQ(r.Count(mdiaEndUpdate), 1);
     EXPECT_EQ(DataErrorCode([&] { k.ds.QuickFind(); }), 301);
     EXPECT_EQ(k.ds.GetScrollUpdateCount(), 0);
+}
+
+// Everything a sort does that its owner can see, in order: each event with the position and the
+// key it sees there (C cache, K compare), each exchange of the storage (X position, other),
+// each progress report (P) and each notice an attached interface receives (N action).
+class LoggedKeys : public TMDataSet {
+public:
+    explicit LoggedKeys(const std::vector<int>& keys) {
+        AddFields(*this, {{"K", mftInteger}});
+        Open();
+        for (int k : keys) {
+            Append();
+            FieldByName("K")->SetAsInteger(k);
+        }
+        TMField* key = FieldByName("K");
+        OnCacheCurrentValue = [this, key](TMCustomDataSet* sender) {
+            EXPECT_EQ(sender, this);
+            cached_ = key->AsInteger();
+            Log("C" + std::to_string(Position()) + ":" + std::to_string(cached_));
+        };
+        OnCompareCurrentValue = [this, key](TMCustomDataSet* sender, TMDSCompareResult& r) {
+            EXPECT_EQ(sender, this);
+            int v = key->AsInteger();
+            r = v < cached_ ? mdcrLess : (v == cached_ ? mdcrEqual : mdcrGreater);
+            Log("K" + std::to_string(Position()) + ":" + std::to_string(v));
+        };
+        OnProgress = [this](TMCustomDataSet*, int p) { Log("P" + std::to_string(p)); };
+    }
+    ~LoggedKeys() override { ShutDown(); }
+    void Log(const std::string& step) { log_ += (log_.empty() ? "" : " ") + step; }
+    std::string TakeLog() { return std::exchange(log_, std::string()); }
+
+protected:
+    void DoExchange(int n) override {
+        Log("X" + std::to_string(Position()) + "," + std::to_string(n));
+        TMDataSet::DoExchange(n);
+    }
+
+private:
+    int cached_ = 0;
+    std::string log_;
+};
+
+TEST(DataSetSort, OwnerSeesTheSameStepsInTheSameOrder) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        std::string steps, watched; // watched: with an interface attached, the cursor on record 1
+    };
+    const std::vector<Case> cases = {
+        {"mixed",
+         {5, 3, 9, 1, 3, 7, 3, 0, 9},
+         "C4:3 K0:5 K8:9 K7:0 X0,7 C4:3 K1:3 K6:3 X1,6 C4:3 K2:9 K5:7 X2,4 C2:3 K3:1 K4:9 K3:1 C1:3 K0:0 "
+         "K3:1 X1,3 C3:3 K2:3 K2:3 C0:0 K1:1 P11 P33 C6:3 K4:9 K8:9 K7:5 X4,6 C4:3 K5:7 K5:7 C6:9 K5:7 "
+         "K8:9 X6,8 C8:9 K7:5 K7:5 C6:9 K5:7 K7:5 X6,7 C5:7 K6:5 X5,6 P66 P77 P88 P88 P88",
+         "N2,0 N10,0 C4:3 N10,0 K0:5 N10,0 K8:9 N10,0 K7:0 N10,0 X0,7 N10,0 C4:3 N10,0 K1:3 N10,0 K6:3 "
+         "N10,0 X1,6 N10,0 C4:3 N10,0 K2:9 N10,0 K5:7 N10,0 X2,4 C2:3 N10,0 K3:1 N10,0 K4:9 N10,0 K3:1 "
+         "N10,0 C1:3 N10,0 K0:0 N10,0 K3:1 N10,0 X1,3 N10,0 C3:3 N10,0 K2:3 K2:3 N10,0 C0:0 N10,0 K1:1 "
+         "P11 P33 N10,0 C6:3 N10,0 K4:9 N10,0 K8:9 N10,0 K7:5 N10,0 X4,6 C4:3 N10,0 K5:7 K5:7 N10,0 "
+         "C6:9 N10,0 K5:7 N10,0 K8:9 N10,0 X6,8 N10,0 C8:9 N10,0 K7:5 K7:5 N10,0 C6:9 N10,0 K5:7 N10,0 "
+         "K7:5 N10,0 X6,7 N10,0 C5:7 N10,0 K6:5 N10,0 X5,6 P66 P77 P88 P88 P88 N10,0 N3,0"},
+        {"two", {2, 1}, "C0:2 K1:1 X0,1 P50", "N2,0 N10,0 C0:2 N10,0 K1:1 N10,0 X0,1 P50 N3,0"},
+        {"equal",
+         {4, 4, 4, 4},
+         "C1:4 K0:4 K3:4 X0,3 C1:4 K2:4 X1,2 C2:4 K3:4 X2,3 C0:4 K1:4 X0,1 P25 P75 P75",
+         "N2,0 C1:4 N10,0 K0:4 N10,0 K3:4 N10,0 X0,3 N10,0 C1:4 N10,0 K2:4 N10,0 X1,2 N10,0 C2:4 N10,0 "
+         "K3:4 N10,0 X2,3 N10,0 C0:4 N10,0 K1:4 N10,0 X0,1 P25 P75 P75 N3,0"},
+        {"one", {8}, "P0", "N2,0 P0 N3,0"},
+    };
+    for (const Case& c : cases) {
+        LoggedKeys plain(c.keys);
+        plain.QuickSort();
+        EXPECT_EQ(plain.TakeLog(), c.steps) << c.name;
+
+        LoggedKeys watched(c.keys);
+        TMDataInterface iface;
+        iface.OnNotify = [&watched](TMDataInterface*, TMDataInterfaceAction a, int p) {
+            watched.Log("N" + std::to_string(a) + "," + std::to_string(p));
+        };
+        iface.SetDataSet(&watched);
+        watched.SetPosition(1);
+        watched.TakeLog();
+        watched.QuickSort();
+        EXPECT_EQ(watched.TakeLog(), c.watched) << c.name;
+    }
 }
 
 TEST(DataSet, ExternalIndexRoutesCellAccess) {
