@@ -6,6 +6,7 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -613,53 +614,97 @@ TEST(DataSetSort, FailingComparisonStillClosesTheBracket) {
 }
 
 // Everything a sort does that its owner can see, in order: each event with the position and the
-// key it sees there (C cache, K compare), each exchange of the storage (X position, other),
-// each progress report (P) and each notice an attached interface receives (N action).
-class LoggedKeys : public TMDataSet {
+// key it sees there (C cache, K compare), each exchange of the storage (X position, other; only
+// where a descendant logs them), each progress report (P) and each notice an attached interface
+// receives (N action).
+class SortLog {
 public:
-    explicit LoggedKeys(const std::vector<int>& keys) {
-        AddFields(*this, {{"K", mftInteger}});
-        Open();
-        for (int k : keys) {
-            Append();
-            FieldByName("K")->SetAsInteger(k);
-        }
-        TMField* key = FieldByName("K");
-        OnCacheCurrentValue = [this, key](TMCustomDataSet* sender) {
-            EXPECT_EQ(sender, this);
+    // The owner's events of ds sort by its integer field K and log what they see.
+    void Watch(TMCustomDataSet& ds) {
+        TMField* key = ds.FieldByName("K");
+        ds.OnCacheCurrentValue = [this, &ds, key](TMCustomDataSet* sender) {
+            EXPECT_EQ(sender, &ds);
             cached_ = key->AsInteger();
-            Log("C" + std::to_string(Position()) + ":" + std::to_string(cached_));
+            Add("C" + std::to_string(ds.Position()) + ":" + std::to_string(cached_));
         };
-        OnCompareCurrentValue = [this, key](TMCustomDataSet* sender, TMDSCompareResult& r) {
-            EXPECT_EQ(sender, this);
+        ds.OnCompareCurrentValue = [this, &ds, key](TMCustomDataSet* sender, TMDSCompareResult& r) {
+            EXPECT_EQ(sender, &ds);
             int v = key->AsInteger();
             r = v < cached_ ? mdcrLess : (v == cached_ ? mdcrEqual : mdcrGreater);
-            Log("K" + std::to_string(Position()) + ":" + std::to_string(v));
+            Add("K" + std::to_string(ds.Position()) + ":" + std::to_string(v));
         };
-        OnProgress = [this](TMCustomDataSet*, int p) { Log("P" + std::to_string(p)); };
+        ds.OnProgress = [this](TMCustomDataSet*, int p) { Add("P" + std::to_string(p)); };
     }
-    ~LoggedKeys() override { ShutDown(); }
-    void Log(const std::string& step) { log_ += (log_.empty() ? "" : " ") + step; }
-    std::string TakeLog() { return std::exchange(log_, std::string()); }
-
-protected:
-    void DoExchange(int n) override {
-        Log("X" + std::to_string(Position()) + "," + std::to_string(n));
-        TMDataSet::DoExchange(n);
-    }
+    void Add(const std::string& step) { log_ += (log_.empty() ? "" : " ") + step; }
+    std::string Take() { return std::exchange(log_, std::string()); }
 
 private:
     int cached_ = 0;
     std::string log_;
 };
 
+std::string WithoutExchanges(const std::string& log) {
+    std::istringstream in(log);
+    std::string step, out;
+    while (in >> step)
+        if (step[0] != 'X') out += (out.empty() ? "" : " ") + step;
+    return out;
+}
+
+// A descendant that logs the exchanges; it takes the storage's virtual steps, a plain TMDataSet
+// the direct ones.
+class ExchangeLogged : public TMDataSet {
+public:
+    explicit ExchangeLogged(SortLog& log) : log_(log) {}
+    ~ExchangeLogged() override { ShutDown(); }
+
+protected:
+    void DoExchange(int n) override {
+        log_.Add("X" + std::to_string(Position()) + "," + std::to_string(n));
+        TMDataSet::DoExchange(n);
+    }
+
+private:
+    SortLog& log_;
+};
+
+// Sorts ds, filled with keys, and answers its log; watched: with an interface attached and the
+// cursor on record 1 before the sort.
+std::string SortSteps(TMDataSet& ds, SortLog& log, const std::vector<int>& keys, bool watched) {
+    AddFields(ds, {{"K", mftInteger}});
+    ds.Open();
+    for (int k : keys) {
+        ds.Append();
+        ds.FieldByName("K")->SetAsInteger(k);
+    }
+    log.Watch(ds);
+    TMDataInterface iface;
+    if (watched) {
+        iface.OnNotify = [&log](TMDataInterface*, TMDataInterfaceAction a, int p) {
+            log.Add("N" + std::to_string(a) + "," + std::to_string(p));
+        };
+        iface.SetDataSet(&ds);
+        ds.SetPosition(1);
+    }
+    log.Take();
+    ds.QuickSort();
+    std::string steps = log.Take();
+    iface.SetDataSet(nullptr);
+    std::vector<int> sorted = keys, values;
+    std::sort(sorted.begin(), sorted.end());
+    TMField* key = ds.FieldByName("K");
+    for (ds.First(); !ds.Eof(); ds.Next()) values.push_back(key->AsInteger());
+    EXPECT_EQ(values, sorted);
+    return steps;
+}
+
 TEST(DataSetSort, OwnerSeesTheSameStepsInTheSameOrder) {
     struct Case {
         const char* name;
         std::vector<int> keys;
-        std::string steps, watched; // watched: with an interface attached, the cursor on record 1
+        std::string steps, watched;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"mixed",
          {5, 3, 9, 1, 3, 7, 3, 0, 9},
          "C4:3 K0:5 K8:9 K7:0 X0,7 C4:3 K1:3 K6:3 X1,6 C4:3 K2:9 K5:7 X2,4 C2:3 K3:1 K4:9 K3:1 C1:3 K0:0 "
@@ -679,21 +724,23 @@ TEST(DataSetSort, OwnerSeesTheSameStepsInTheSameOrder) {
          "K3:4 N10,0 X2,3 N10,0 C0:4 N10,0 K1:4 N10,0 X0,1 P25 P75 P75 N3,0"},
         {"one", {8}, "P0", "N2,0 P0 N3,0"},
     };
+    // Larger tables, where the cursor keeps jumping far: a plain dataset and a descendant see the
+    // same steps.
+    for (const char* order : {"random", "reversed", "equal"})
+        cases.push_back({order, Order(order, 3000), "", ""});
     for (const Case& c : cases) {
-        LoggedKeys plain(c.keys);
-        plain.QuickSort();
-        EXPECT_EQ(plain.TakeLog(), c.steps) << c.name;
-
-        LoggedKeys watched(c.keys);
-        TMDataInterface iface;
-        iface.OnNotify = [&watched](TMDataInterface*, TMDataInterfaceAction a, int p) {
-            watched.Log("N" + std::to_string(a) + "," + std::to_string(p));
-        };
-        iface.SetDataSet(&watched);
-        watched.SetPosition(1);
-        watched.TakeLog();
-        watched.QuickSort();
-        EXPECT_EQ(watched.TakeLog(), c.watched) << c.name;
+        for (bool watched : {false, true}) {
+            SortLog log, plainLog;
+            ExchangeLogged descendant(log);
+            std::string steps = SortSteps(descendant, log, c.keys, watched);
+            const std::string& expected = watched ? c.watched : c.steps;
+            if (!expected.empty()) {
+                EXPECT_EQ(steps, expected) << c.name << (watched ? ", watched" : "");
+            }
+            TMDataSet plain;
+            EXPECT_EQ(SortSteps(plain, plainLog, c.keys, watched), WithoutExchanges(steps))
+                << c.name << (watched ? ", watched" : "");
+        }
     }
 }
 
