@@ -205,22 +205,27 @@ std::string TMField::GetAsString() const {
 }
 
 std::int32_t TMField::GetAsInteger() const {
-    TMCustomDataSet* ds = ValueDataSet(true);
-    if (!ds) return 0;
-    // A sort reads the key this way once per comparison: straight from the cell when it can.
-    if (const TMDataSet* memory = ds->PlainMemory(); memory && dataType_ == mftInteger) {
-        const void* cell = memory->Cell(DSIndex);
-        if (!cell) return 0;
-        if (memory->kinds_[static_cast<std::size_t>(DSIndex)] == mftInteger) {
-            std::int32_t v;
-            std::memcpy(&v, cell, sizeof v);
-            return v;
+    // A sort reads its key this way once per comparison: from an open, non-empty, plain
+    // in-memory dataset straight out of the integer cell; anything else, and every error, below.
+    const TMCustomDataSet* owner = collection_ ? collection_->GetOwner() : nullptr;
+    if (owner && dataType_ == mftInteger && DSIndex >= 0) {
+        const TMDataSet* memory = owner->PlainMemory();
+        if (memory && !memory->TMDataSet::GetIsEmpty()) {
+            const void* cell = memory->Cell(DSIndex);
+            if (!cell) return 0;
+            if (memory->kinds_[static_cast<std::size_t>(DSIndex)] == mftInteger) {
+                std::int32_t v;
+                std::memcpy(&v, cell, sizeof v);
+                return v;
+            }
         }
     }
-    return ReadAsInteger(ds);
+    return ReadAsInteger();
 }
 
-std::int32_t TMField::ReadAsInteger(TMCustomDataSet* ds) const {
+std::int32_t TMField::ReadAsInteger() const {
+    TMCustomDataSet* ds = ValueDataSet(true);
+    if (!ds) return 0;
     if (ds->IsCurrentFieldNull(DSIndex, DBIndex)) return 0;
     switch (StorageKind(ds)) {
     case mftString:
