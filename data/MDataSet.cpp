@@ -90,13 +90,13 @@ void TMCustomDataSet::CheckNotReadOnly() const {
 // ---------------------------------------------------------------------------------------------
 // Position and navigation
 
-inline void TMCustomDataSet::MoveTo(int p) {
+inline void TMCustomDataSet::MoveTo(int p, Ahead ahead) {
     if (TMDataSet* memory = plainMemory_) {
         // The in-memory steps only clamp and look up: nothing to undo.
         if (!active_ || memory->TMDataSet::GetIsEmpty()) return;
         const int before = position_;
         if (p == before) return;
-        position_ = memory->Seek(p);
+        position_ = memory->Seek(p, ahead);
         if (position_ != before) NotifyInterfaces(mdiaPositionChanged, 0);
         return;
     }
@@ -324,12 +324,12 @@ void TMCustomDataSet::QuickSort() {
 }
 
 inline void TMCustomDataSet::CacheAt(int i) {
-    MoveTo(i);
+    MoveTo(i, Ahead::None); // the pivot: the scans fetch their own records
     if (OnCacheCurrentValue) OnCacheCurrentValue(this);
 }
 
-inline int TMCustomDataSet::CompareAt(int i) {
-    MoveTo(i);
+inline int TMCustomDataSet::CompareAt(int i, Ahead ahead) {
+    MoveTo(i, ahead);
     TMDSCompareResult r = mdcrEqual;
     if (OnCompareCurrentValue) OnCompareCurrentValue(this, r);
     return r == mdcrLess ? 1 : (r == mdcrEqual ? 0 : -1);
@@ -347,7 +347,7 @@ void TMCustomDataSet::DoSortExchange(int i, int j) {
     if (TMDataSet* memory = plainMemory_; memory && active_) {
         int n = memory->TMDataSet::DoGetCount();
         if (i < 0 || j < 0 || i >= n || j >= n || i == j) return;
-        MoveTo(i);
+        MoveTo(i, Ahead::None); // both records were just compared
         try {
             memory->TMDataSet::DoExchange(j);
         } catch (...) {
@@ -425,8 +425,8 @@ void TMCustomDataSet::DoSortRange(int l, int r) {
         int i = l, j = r, p = l + (r - l) / 2;
         do {
             CacheAt(p);
-            while (i != p && CompareAt(i) > 0) ++i;
-            while (j != p && CompareAt(j) < 0) --j;
+            while (i != p && CompareAt(i, Ahead::Up) > 0) ++i;
+            while (j != p && CompareAt(j, Ahead::Down) < 0) --j;
             if (i <= j) {
                 if (p == i)
                     p = j;
@@ -1144,7 +1144,7 @@ void TMDataSet::DoDeactivate() {
     kinds_.clear();
 }
 
-inline int TMDataSet::Seek(int p) {
+inline int TMDataSet::Seek(int p, Ahead ahead) {
     const int n = store_->Records().Count();
     if (n == 0) {
         currentIndex_ = p;
@@ -1153,16 +1153,17 @@ inline int TMDataSet::Seek(int p) {
     const int i = std::clamp(p, 0, n - 1);
 #if defined(__GNUC__)
     if (nodesValid_) {
-        // Sorting and searching walk one way at a time and read one field: the record array a
-        // few steps on in the direction of the walk is fetched, and nearer on the cell of the
-        // field read last.
+        // Sorting and searching walk from both ends and read one field: the record arrays a
+        // few steps on are fetched, and nearer on the cell of the field read last; only on the
+        // side the caller walks to when it says which.
         constexpr int kFar = 16, kNear = 6;
         const int f = lastField_;
         auto at = [this](int k) { return recordAt_[static_cast<std::size_t>(k)]; };
-        if (i > currentIndex_) {
+        if (ahead == Ahead::Up || ahead == Ahead::Both) {
             if (i + kFar < n) __builtin_prefetch(at(i + kFar) + f);
             if (i + kNear < n) __builtin_prefetch(at(i + kNear)[f]);
-        } else {
+        }
+        if (ahead == Ahead::Down || ahead == Ahead::Both) {
             if (i >= kFar) __builtin_prefetch(at(i - kFar) + f);
             if (i >= kNear) __builtin_prefetch(at(i - kNear)[f]);
         }
@@ -1173,7 +1174,7 @@ inline int TMDataSet::Seek(int p) {
 }
 
 void TMDataSet::DoSetPosition(int p) {
-    Seek(p);
+    Seek(p, Ahead::Both);
 }
 
 int TMDataSet::GetRealPosition() const {

@@ -299,10 +299,12 @@ private:
     void DeleteSteps();
     void NotifyAttached(TMDataInterfaceAction action, int param);
     /// The bodies of SetPosition and of the sort steps, inlined into the sort and search loops.
-    void MoveTo(int p);
+    /// Where the caller goes next, for fetching records ahead of it.
+    enum class Ahead { Both, Up, Down, None };
+    void MoveTo(int p, Ahead ahead = Ahead::Both);
     void MoveThroughStorage(int p); ///< MoveTo for any storage, through its virtual steps
     void CacheAt(int i);
-    int CompareAt(int i);
+    int CompareAt(int i, Ahead ahead = Ahead::Both);
 
     bool eof_ = true;
     bool bof_ = true;
@@ -443,8 +445,8 @@ protected:
     void DoDeactivate() override;
     void DoSetPosition(int p) override;
     int GetRealPosition() const override;
-    /// DoSetPosition, answering the position it reached (GetRealPosition).
-    int Seek(int p);
+    /// DoSetPosition, answering the position it reached (GetRealPosition); ahead as in MoveTo.
+    int Seek(int p, Ahead ahead);
     ///@}
 
 private:
