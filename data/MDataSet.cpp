@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <typeinfo>
 #include <vector>
 
 #include "data/DataError.h"
@@ -89,7 +90,20 @@ void TMCustomDataSet::CheckNotReadOnly() const {
 // ---------------------------------------------------------------------------------------------
 // Position and navigation
 
-inline void TMCustomDataSet::MoveTo(int p) {
+inline void TMCustomDataSet::MoveTo(int p, Ahead ahead) {
+    if (TMDataSet* memory = plainMemory_) {
+        // The in-memory steps only clamp and look up: nothing to undo.
+        if (!active_ || memory->TMDataSet::GetIsEmpty()) return;
+        const int before = position_;
+        if (p == before) return;
+        position_ = memory->Seek(p, ahead);
+        if (position_ != before) NotifyInterfaces(mdiaPositionChanged, 0);
+        return;
+    }
+    MoveThroughStorage(p);
+}
+
+void TMCustomDataSet::MoveThroughStorage(int p) {
     if (!active_ || GetIsEmpty()) return;
     int before = position_;
     if (p == before) return;
@@ -310,12 +324,12 @@ void TMCustomDataSet::QuickSort() {
 }
 
 inline void TMCustomDataSet::CacheAt(int i) {
-    MoveTo(i);
+    MoveTo(i, Ahead::None); // the pivot: the scans fetch their own records
     if (OnCacheCurrentValue) OnCacheCurrentValue(this);
 }
 
-inline int TMCustomDataSet::CompareAt(int i) {
-    MoveTo(i);
+inline int TMCustomDataSet::CompareAt(int i, Ahead ahead) {
+    MoveTo(i, ahead);
     TMDSCompareResult r = mdcrEqual;
     if (OnCompareCurrentValue) OnCompareCurrentValue(this, r);
     return r == mdcrLess ? 1 : (r == mdcrEqual ? 0 : -1);
@@ -330,6 +344,19 @@ int TMCustomDataSet::DoSortCompareValues(int i) {
 }
 
 void TMCustomDataSet::DoSortExchange(int i, int j) {
+    if (TMDataSet* memory = plainMemory_; memory && active_) {
+        int n = memory->TMDataSet::DoGetCount();
+        if (i < 0 || j < 0 || i >= n || j >= n || i == j) return;
+        MoveTo(i, Ahead::None); // both records were just compared
+        try {
+            memory->TMDataSet::DoExchange(j);
+        } catch (...) {
+            position_ = memory->TMDataSet::GetRealPosition();
+            throw;
+        }
+        position_ = memory->TMDataSet::GetRealPosition();
+        return;
+    }
     int n = GetCount();
     if (i < 0 || j < 0 || i >= n || j >= n || i == j) return;
     SetPosition(i);
@@ -398,8 +425,8 @@ void TMCustomDataSet::DoSortRange(int l, int r) {
         int i = l, j = r, p = l + (r - l) / 2;
         do {
             CacheAt(p);
-            while (i != p && CompareAt(i) > 0) ++i;
-            while (j != p && CompareAt(j) < 0) --j;
+            while (i != p && CompareAt(i, Ahead::Up) > 0) ++i;
+            while (j != p && CompareAt(j, Ahead::Down) < 0) --j;
             if (i <= j) {
                 if (p == i)
                     p = j;
@@ -1091,6 +1118,8 @@ void TMDataSet::DoExchange(int n) {
 
 void TMDataSet::DoActivate() {
     ForgetWalk();
+    // A descendant may override any step; only this class itself takes the direct calls.
+    plainMemory_ = typeid(*this) == typeid(TMDataSet) ? this : nullptr;
     lastField_ = 0; // the fields may be fewer now
     kinds_.clear();
     TMFields* fields = Fields();
@@ -1103,6 +1132,7 @@ void TMDataSet::DoActivate() {
 
 void TMDataSet::DoDeactivate() {
     ForgetWalk();
+    plainMemory_ = nullptr;
     DropNodeIndex();
     nodes_.shrink_to_fit();
     recordAt_.shrink_to_fit();
@@ -1114,23 +1144,37 @@ void TMDataSet::DoDeactivate() {
     kinds_.clear();
 }
 
-void TMDataSet::DoSetPosition(int p) {
-    int n = store_->Records().Count();
-    currentIndex_ = n == 0 ? p : std::clamp(p, 0, n - 1);
+inline int TMDataSet::Seek(int p, Ahead ahead) {
+    const int n = store_->Records().Count();
+    if (n == 0) {
+        currentIndex_ = p;
+        return -1;
+    }
+    const int i = std::clamp(p, 0, n - 1);
 #if defined(__GNUC__)
-    if (nodesValid_ && n > 0) {
+    if (nodesValid_) {
         // Sorting and searching walk from both ends and read one field: the record arrays a
-        // few steps either way are fetched, and nearer ones the cell of the field read last.
+        // few steps on are fetched, and nearer on the cell of the field read last; only on the
+        // side the caller walks to when it says which.
         constexpr int kFar = 16, kNear = 6;
         const int f = lastField_;
-        const int i = currentIndex_;
         auto at = [this](int k) { return recordAt_[static_cast<std::size_t>(k)]; };
-        if (i + kFar < n) __builtin_prefetch(at(i + kFar) + f);
-        if (i >= kFar) __builtin_prefetch(at(i - kFar) + f);
-        if (i + kNear < n) __builtin_prefetch(at(i + kNear)[f]);
-        if (i >= kNear) __builtin_prefetch(at(i - kNear)[f]);
+        if (ahead == Ahead::Up || ahead == Ahead::Both) {
+            if (i + kFar < n) __builtin_prefetch(at(i + kFar) + f);
+            if (i + kNear < n) __builtin_prefetch(at(i + kNear)[f]);
+        }
+        if (ahead == Ahead::Down || ahead == Ahead::Both) {
+            if (i >= kFar) __builtin_prefetch(at(i - kFar) + f);
+            if (i >= kNear) __builtin_prefetch(at(i - kNear)[f]);
+        }
     }
 #endif
+    currentIndex_ = i;
+    return i;
+}
+
+void TMDataSet::DoSetPosition(int p) {
+    Seek(p, Ahead::Both);
 }
 
 int TMDataSet::GetRealPosition() const {

@@ -42,6 +42,8 @@ enum TMDataInterfaceAction : int {
     mdiaScrollUpdate     ///< BeginScrollUpdate or EndScrollUpdate.
 };
 
+class TMDataSet;
+
 /// A table of records with a current-record cursor: fields, opening and closing, navigation with
 /// end-of-data flags, inserting and deleting, bookmarks, an in-place sort and a halving search
 /// through two owner events, copying values, and notices to attached interfaces. Where the
@@ -287,12 +289,22 @@ protected:
 
 private:
     friend class TMDataInterface;
+    friend class TMDataSet;
+    friend class TMField;
+    /// Exactly a TMDataSet while open (no descendant overrides its steps): the cursor and the
+    /// fields call its storage steps directly, which the sort does tens of millions of times.
+    TMDataSet* PlainMemory() const { return plainMemory_; }
+    /// GetIsEmpty, without the virtual call on a plain TMDataSet.
+    bool EmptyNow() const;
     void DeleteSteps();
     void NotifyAttached(TMDataInterfaceAction action, int param);
     /// The bodies of SetPosition and of the sort steps, inlined into the sort and search loops.
-    void MoveTo(int p);
+    /// Where the caller goes next, for fetching records ahead of it.
+    enum class Ahead { Both, Up, Down, None };
+    void MoveTo(int p, Ahead ahead = Ahead::Both);
+    void MoveThroughStorage(int p); ///< MoveTo for any storage, through its virtual steps
     void CacheAt(int i);
-    int CompareAt(int i);
+    int CompareAt(int i, Ahead ahead = Ahead::Both);
 
     bool eof_ = true;
     bool bof_ = true;
@@ -302,9 +314,8 @@ private:
     mutable TMacSetOfIntegers bookmarks_{100};
     int position_ = -1;
     TMacListOfIntegers scrollStack_{100};
+    TMDataSet* plainMemory_ = nullptr;
 };
-
-class TMDataSet;
 
 /// Allocates the cells and record arrays of one dataset in chunks, by size, so that a cell costs
 /// its own bytes and no allocator header; everything goes when the dataset closes.
@@ -434,10 +445,14 @@ protected:
     void DoDeactivate() override;
     void DoSetPosition(int p) override;
     int GetRealPosition() const override;
+    /// DoSetPosition, answering the position it reached (GetRealPosition); ahead as in MoveTo.
+    int Seek(int p, Ahead ahead);
     ///@}
 
 private:
     friend class TMFieldValueList;
+    friend class TMCustomDataSet;
+    friend class TMField;
     void** NewRecord();
     void ReleaseRecord(void** record);
     void** CurrentRecord() const { return store_->External ? store_->External : PositionRecord(); }
@@ -479,6 +494,10 @@ private:
     mutable void** walkRecord_ = nullptr;
     mutable int lastField_ = 0; ///< the field read last, whose cells the cursor fetches ahead
 };
+
+inline bool TMCustomDataSet::EmptyNow() const {
+    return plainMemory_ ? plainMemory_->TMDataSet::GetIsEmpty() : GetIsEmpty();
+}
 
 /// Connects a grid or form to a dataset: it receives the dataset's notices and reaches the
 /// current record's fields by name. At most one dataset at a time; neither side owns the other,

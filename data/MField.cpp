@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "base/Collation.h"
@@ -149,12 +150,12 @@ inline TMCustomDataSet* TMField::ValueDataSet(bool current) const {
     TMCustomDataSet* ds = collection_ ? collection_->GetOwner() : nullptr;
     if (!ds) ThrowValueError(331);
     if (!ds->Active()) ThrowValueError(341);
-    if (current && ds->GetIsEmpty()) ThrowValueError(343);
+    if (current && ds->EmptyNow()) ThrowValueError(343);
     return DSIndex >= 0 ? ds : nullptr;
 }
 
 inline TMFieldType TMField::StorageKind(const TMCustomDataSet* ds) const {
-    return ds->UseFieldDBTypes() ? dbType_ : dataType_;
+    return !ds->PlainMemory() && ds->UseFieldDBTypes() ? dbType_ : dataType_;
 }
 
 void TMField::ConversionError(int code) const {
@@ -202,8 +203,28 @@ std::string TMField::GetAsString() const {
 }
 
 std::int32_t TMField::GetAsInteger() const {
+    // A sort reads its key this way once per comparison: from an open, non-empty, plain
+    // in-memory dataset straight out of the integer cell; anything else, and every error, below.
+    const TMCustomDataSet* owner = collection_ ? collection_->GetOwner() : nullptr;
+    if (owner && dataType_ == mftInteger && DSIndex >= 0) {
+        const TMDataSet* memory = owner->PlainMemory();
+        if (memory && !memory->TMDataSet::GetIsEmpty()) {
+            const void* cell = memory->Cell(DSIndex);
+            if (!cell) return 0;
+            if (memory->kinds_[static_cast<std::size_t>(DSIndex)] == mftInteger) {
+                std::int32_t v;
+                std::memcpy(&v, cell, sizeof v);
+                return v;
+            }
+        }
+    }
+    return ReadAsInteger();
+}
+
+std::int32_t TMField::ReadAsInteger() const {
     TMCustomDataSet* ds = ValueDataSet(true);
-    if (!ds || ds->IsCurrentFieldNull(DSIndex, DBIndex)) return 0;
+    if (!ds) return 0;
+    if (ds->IsCurrentFieldNull(DSIndex, DBIndex)) return 0;
     switch (StorageKind(ds)) {
     case mftString:
         return StringToInteger(ds->GetCurrentStringFieldValue(DSIndex, DBIndex));

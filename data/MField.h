@@ -326,6 +326,8 @@ private:
     /// The dataset to read or write, after its checks; null when the field is unbound.
     TMCustomDataSet* ValueDataSet(bool current) const;
     TMFieldType StorageKind(const TMCustomDataSet* ds) const;
+    /// GetAsInteger through the storage's virtual steps, with every conversion.
+    [[gnu::noinline]] std::int32_t ReadAsInteger() const;
     void Changed(TMCustomDataSet* ds);
     /// The bodies of the Change operations, inlined into the SetAs operations.
     void StoreString(const std::string& value);

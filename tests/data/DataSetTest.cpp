@@ -6,7 +6,9 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DataTestSupport.h"
@@ -609,6 +611,137 @@ TEST(DataSetSort, FailingComparisonStillClosesTheBracket) {
     EXPECT_EQ(r.Count(mdiaEndUpdate), 1);
     EXPECT_EQ(DataErrorCode([&] { k.ds.QuickFind(); }), 301);
     EXPECT_EQ(k.ds.GetScrollUpdateCount(), 0);
+}
+
+// Everything a sort does that its owner can see, in order: each event with the position and the
+// key it sees there (C cache, K compare), each exchange of the storage (X position, other; only
+// where a descendant logs them), each progress report (P) and each notice an attached interface
+// receives (N action).
+class SortLog {
+public:
+    // The owner's events of ds sort by its integer field K and log what they see.
+    void Watch(TMCustomDataSet& ds) {
+        TMField* key = ds.FieldByName("K");
+        ds.OnCacheCurrentValue = [this, &ds, key](TMCustomDataSet* sender) {
+            EXPECT_EQ(sender, &ds);
+            cached_ = key->AsInteger();
+            Add("C" + std::to_string(ds.Position()) + ":" + std::to_string(cached_));
+        };
+        ds.OnCompareCurrentValue = [this, &ds, key](TMCustomDataSet* sender, TMDSCompareResult& r) {
+            EXPECT_EQ(sender, &ds);
+            int v = key->AsInteger();
+            r = v < cached_ ? mdcrLess : (v == cached_ ? mdcrEqual : mdcrGreater);
+            Add("K" + std::to_string(ds.Position()) + ":" + std::to_string(v));
+        };
+        ds.OnProgress = [this](TMCustomDataSet*, int p) { Add("P" + std::to_string(p)); };
+    }
+    void Add(const std::string& step) { log_ += (log_.empty() ? "" : " ") + step; }
+    std::string Take() { return std::exchange(log_, std::string()); }
+
+private:
+    int cached_ = 0;
+    std::string log_;
+};
+
+std::string WithoutExchanges(const std::string& log) {
+    std::istringstream in(log);
+    std::string step, out;
+    while (in >> step)
+        if (step[0] != 'X') out += (out.empty() ? "" : " ") + step;
+    return out;
+}
+
+// A descendant that logs the exchanges; it takes the storage's virtual steps, a plain TMDataSet
+// the direct ones.
+class ExchangeLogged : public TMDataSet {
+public:
+    explicit ExchangeLogged(SortLog& log) : log_(log) {}
+    ~ExchangeLogged() override { ShutDown(); }
+
+protected:
+    void DoExchange(int n) override {
+        log_.Add("X" + std::to_string(Position()) + "," + std::to_string(n));
+        TMDataSet::DoExchange(n);
+    }
+
+private:
+    SortLog& log_;
+};
+
+// Sorts ds, filled with keys, and answers its log; watched: with an interface attached and the
+// cursor on record 1 before the sort.
+std::string SortSteps(TMDataSet& ds, SortLog& log, const std::vector<int>& keys, bool watched) {
+    AddFields(ds, {{"K", mftInteger}});
+    ds.Open();
+    for (int k : keys) {
+        ds.Append();
+        ds.FieldByName("K")->SetAsInteger(k);
+    }
+    log.Watch(ds);
+    TMDataInterface iface;
+    if (watched) {
+        iface.OnNotify = [&log](TMDataInterface*, TMDataInterfaceAction a, int p) {
+            log.Add("N" + std::to_string(a) + "," + std::to_string(p));
+        };
+        iface.SetDataSet(&ds);
+        ds.SetPosition(1);
+    }
+    log.Take();
+    ds.QuickSort();
+    std::string steps = log.Take();
+    iface.SetDataSet(nullptr);
+    std::vector<int> sorted = keys, values;
+    std::sort(sorted.begin(), sorted.end());
+    TMField* key = ds.FieldByName("K");
+    for (ds.First(); !ds.Eof(); ds.Next()) values.push_back(key->AsInteger());
+    EXPECT_EQ(values, sorted);
+    return steps;
+}
+
+TEST(DataSetSort, OwnerSeesTheSameStepsInTheSameOrder) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        std::string steps, watched;
+    };
+    std::vector<Case> cases = {
+        {"mixed",
+         {5, 3, 9, 1, 3, 7, 3, 0, 9},
+         "C4:3 K0:5 K8:9 K7:0 X0,7 C4:3 K1:3 K6:3 X1,6 C4:3 K2:9 K5:7 X2,4 C2:3 K3:1 K4:9 K3:1 C1:3 K0:0 "
+         "K3:1 X1,3 C3:3 K2:3 K2:3 C0:0 K1:1 P11 P33 C6:3 K4:9 K8:9 K7:5 X4,6 C4:3 K5:7 K5:7 C6:9 K5:7 "
+         "K8:9 X6,8 C8:9 K7:5 K7:5 C6:9 K5:7 K7:5 X6,7 C5:7 K6:5 X5,6 P66 P77 P88 P88 P88",
+         "N2,0 N10,0 C4:3 N10,0 K0:5 N10,0 K8:9 N10,0 K7:0 N10,0 X0,7 N10,0 C4:3 N10,0 K1:3 N10,0 K6:3 "
+         "N10,0 X1,6 N10,0 C4:3 N10,0 K2:9 N10,0 K5:7 N10,0 X2,4 C2:3 N10,0 K3:1 N10,0 K4:9 N10,0 K3:1 "
+         "N10,0 C1:3 N10,0 K0:0 N10,0 K3:1 N10,0 X1,3 N10,0 C3:3 N10,0 K2:3 K2:3 N10,0 C0:0 N10,0 K1:1 "
+         "P11 P33 N10,0 C6:3 N10,0 K4:9 N10,0 K8:9 N10,0 K7:5 N10,0 X4,6 C4:3 N10,0 K5:7 K5:7 N10,0 "
+         "C6:9 N10,0 K5:7 N10,0 K8:9 N10,0 X6,8 N10,0 C8:9 N10,0 K7:5 K7:5 N10,0 C6:9 N10,0 K5:7 N10,0 "
+         "K7:5 N10,0 X6,7 N10,0 C5:7 N10,0 K6:5 N10,0 X5,6 P66 P77 P88 P88 P88 N10,0 N3,0"},
+        {"two", {2, 1}, "C0:2 K1:1 X0,1 P50", "N2,0 N10,0 C0:2 N10,0 K1:1 N10,0 X0,1 P50 N3,0"},
+        {"equal",
+         {4, 4, 4, 4},
+         "C1:4 K0:4 K3:4 X0,3 C1:4 K2:4 X1,2 C2:4 K3:4 X2,3 C0:4 K1:4 X0,1 P25 P75 P75",
+         "N2,0 C1:4 N10,0 K0:4 N10,0 K3:4 N10,0 X0,3 N10,0 C1:4 N10,0 K2:4 N10,0 X1,2 N10,0 C2:4 N10,0 "
+         "K3:4 N10,0 X2,3 N10,0 C0:4 N10,0 K1:4 N10,0 X0,1 P25 P75 P75 N3,0"},
+        {"one", {8}, "P0", "N2,0 P0 N3,0"},
+    };
+    // Larger tables, where the cursor keeps jumping far: a plain dataset and a descendant see the
+    // same steps.
+    for (const char* order : {"random", "reversed", "equal"})
+        cases.push_back({order, Order(order, 3000), "", ""});
+    for (const Case& c : cases) {
+        for (bool watched : {false, true}) {
+            SortLog log, plainLog;
+            ExchangeLogged descendant(log);
+            std::string steps = SortSteps(descendant, log, c.keys, watched);
+            const std::string& expected = watched ? c.watched : c.steps;
+            if (!expected.empty()) {
+                EXPECT_EQ(steps, expected) << c.name << (watched ? ", watched" : "");
+            }
+            TMDataSet plain;
+            EXPECT_EQ(SortSteps(plain, plainLog, c.keys, watched), WithoutExchanges(steps))
+                << c.name << (watched ? ", watched" : "");
+        }
+    }
 }
 
 TEST(DataSet, ExternalIndexRoutesCellAccess) {
