@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "base/ExactDecimal.h"
 #include "base/TdtTools.h"
@@ -1041,6 +1042,10 @@ bool TMBackup::RestoreFieldDefinitions(TMDataSet& defs) {
 
 void TMBackup::MapFields(TMDataSet& defs, TMCustomDataSet* ds) {
     targets_.clear();
+    // A record just appended to a plain in-memory dataset that no view watches: its values go
+    // straight into their cells, without the fields' checks (the append made them) and change
+    // notices (nobody hears them). Only where the field stores the kind the value was written as.
+    const bool plain = typeid(*ds) == typeid(TMDataSet) && ds->InterfaceCount() == 0;
     for (int i = 0; i < defs.GetFieldCount(); ++i) {
         TMField* d = defs.Fields()->GetFields(i);
         d->Param = -1;
@@ -1053,7 +1058,8 @@ void TMBackup::MapFields(TMDataSet& defs, TMCustomDataSet* ds) {
         }
         TMField* target =
             d->Param >= 0 && d->Param < ds->GetFieldCount() ? ds->Fields()->GetFields(d->Param) : nullptr;
-        targets_.push_back({target, d->DataType()});
+        targets_.push_back({target, d->DataType(),
+                            plain && target && target->DSIndex >= 0 && target->DataType() == d->DataType()});
     }
 }
 
@@ -1115,6 +1121,10 @@ bool TMBackup::RestoreValues(TMCustomDataSet* ds) {
             }
             value = text;
         }
+        if (target.Direct) {
+            StoreDirectly(ds, *f, target.Kind, value);
+            continue;
+        }
         switch (target.Kind) {
         case mftString:
             line_.assign(value); // value may lie in line_ already; assign copes with that
@@ -1129,22 +1139,45 @@ bool TMBackup::RestoreValues(TMCustomDataSet* ds) {
         case mftExtended:
             f->SetAsExtended(ReadNumber<long double>(value));
             break;
-        case mftDateTime: {
-            TDateTime v = 0;
-            if (!TdtTools::ReadWholeCompressed(value, v)) {
-                try {
-                    v = TdtTools(0.0).FromString(std::string(value), TdtTools::fmtDateTimeCompressed).Value();
-                } catch (...) {
-                    ds->Delete();
-                    throw EMDataError(1307, "");
-                }
-            }
-            f->SetAsDateTime(v);
+        case mftDateTime:
+            f->SetAsDateTime(ReadDateTime(ds, value));
             break;
-        }
         }
     }
     return true;
+}
+
+TDateTime TMBackup::ReadDateTime(TMCustomDataSet* ds, std::string_view value) {
+    TDateTime v = 0;
+    if (TdtTools::ReadWholeCompressed(value, v)) return v;
+    try {
+        return TdtTools(0.0).FromString(std::string(value), TdtTools::fmtDateTimeCompressed).Value();
+    } catch (...) {
+        ds->Delete();
+        throw EMDataError(1307, "");
+    }
+}
+
+void TMBackup::StoreDirectly(TMCustomDataSet* ds, const TMField& f, TMFieldType kind,
+                             std::string_view value) {
+    switch (kind) {
+    case mftString:
+        line_.assign(value); // value may lie in line_ already; assign copes with that
+        ds->SetCurrentStringFieldValue(f.DSIndex, f.DBIndex, line_);
+        break;
+    case mftInteger:
+        ds->SetCurrentIntegerFieldValue(f.DSIndex, f.DBIndex, ReadInteger(value));
+        break;
+    case mftFloat:
+        ds->SetCurrentFloatFieldValue(f.DSIndex, f.DBIndex, ReadNumber<double>(value));
+        break;
+    case mftExtended:
+        ds->SetCurrentExtendedFieldValue(f.DSIndex, f.DBIndex, ReadNumber<long double>(value));
+        break;
+    case mftDateTime:
+        ds->SetCurrentDateTimeFieldValue(f.DSIndex, f.DBIndex, ReadDateTime(ds, value));
+        break;
+    }
 }
 
 bool TMBackup::ReadBlockFromPointer(std::uint64_t position, int size, std::uint8_t checksum,

@@ -170,6 +170,7 @@ private:
     struct Target {
         TMField* Field;
         TMFieldType Kind;
+        bool Direct; ///< written straight into the new record's cell (see RestoreValues)
     };
 
     /// Steps of writing.
@@ -191,6 +192,9 @@ private:
     bool RestoreFieldDefinitions(TMDataSet& defs);
     void MapFields(TMDataSet& defs, TMCustomDataSet* ds);
     bool RestoreValues(TMCustomDataSet* ds);
+    /// A date-time value of a record; an unreadable one takes the record back out and fails.
+    static TDateTime ReadDateTime(TMCustomDataSet* ds, std::string_view value);
+    void StoreDirectly(TMCustomDataSet* ds, const TMField& f, TMFieldType kind, std::string_view value);
     bool ReadBlockFromPointer(std::uint64_t position, int size, std::uint8_t checksum, TMCustomDataSet* ds);
     /// From the current position to the next marker, or to the end of the file.
     void SeekNextMarker();

@@ -166,7 +166,21 @@ inline void TMField::Changed(TMCustomDataSet* ds) {
     ds->NotifyInterfaces(mdiaFieldChanged, index_);
 }
 
+// The open, non-empty plain in-memory dataset whose cells of this field are of the field's kind:
+// the readers below take the value straight from the cell there; anything else, and every error,
+// goes the general way.
+inline TMDataSet* TMField::DirectStorage() const {
+    TMCustomDataSet* owner = collection_ ? collection_->GetOwner() : nullptr;
+    if (!owner || DSIndex < 0) return nullptr;
+    TMDataSet* memory = owner->PlainMemory();
+    if (!memory || memory->TMDataSet::GetIsEmpty()) return nullptr;
+    const auto at = static_cast<std::size_t>(DSIndex);
+    if (at >= memory->kinds_.size() || memory->kinds_[at] != dataType_) return nullptr;
+    return memory;
+}
+
 bool TMField::GetIsNull() const {
+    if (const TMDataSet* memory = DirectStorage()) return memory->Cell(DSIndex) == nullptr;
     TMCustomDataSet* ds = ValueDataSet(true);
     return !ds || ds->IsCurrentFieldNull(DSIndex, DBIndex);
 }
@@ -185,6 +199,9 @@ bool TMField::GetWasNull() const {
 }
 
 std::string TMField::GetAsString() const {
+    if (dataType_ == mftString)
+        if (const TMDataSet* memory = DirectStorage())
+            return memory->TMDataSet::GetCurrentStringFieldValue(DSIndex, DBIndex); // empty for null
     TMCustomDataSet* ds = ValueDataSet(true);
     if (!ds || ds->IsCurrentFieldNull(DSIndex, DBIndex)) return {};
     switch (StorageKind(ds)) {
@@ -241,6 +258,9 @@ std::int32_t TMField::ReadAsInteger() const {
 }
 
 double TMField::GetAsFloat() const {
+    if (dataType_ == mftFloat)
+        if (const TMDataSet* memory = DirectStorage())
+            return memory->TMDataSet::GetCurrentFloatFieldValue(DSIndex, DBIndex); // 0 for null
     TMCustomDataSet* ds = ValueDataSet(true);
     if (!ds || ds->IsCurrentFieldNull(DSIndex, DBIndex)) return 0.0;
     switch (StorageKind(ds)) {
@@ -259,6 +279,9 @@ double TMField::GetAsFloat() const {
 }
 
 mextended TMField::GetAsExtended() const {
+    if (dataType_ == mftExtended)
+        if (const TMDataSet* memory = DirectStorage())
+            return memory->TMDataSet::GetCurrentExtendedFieldValue(DSIndex, DBIndex); // 0 for null
     TMCustomDataSet* ds = ValueDataSet(true);
     if (!ds || ds->IsCurrentFieldNull(DSIndex, DBIndex)) return 0.0L;
     switch (StorageKind(ds)) {
@@ -277,6 +300,10 @@ mextended TMField::GetAsExtended() const {
 }
 
 TDateTime TMField::GetAsDateTime() const {
+    if (dataType_ == mftDateTime)
+        if (const TMDataSet* memory = DirectStorage())
+            return memory->Cell(DSIndex) ? memory->TMDataSet::GetCurrentDateTimeFieldValue(DSIndex, DBIndex)
+                                         : kNullDateTime;
     TMCustomDataSet* ds = ValueDataSet(true);
     if (!ds || ds->IsCurrentFieldNull(DSIndex, DBIndex)) return kNullDateTime;
     switch (StorageKind(ds)) {
@@ -295,9 +322,19 @@ TDateTime TMField::GetAsDateTime() const {
 }
 
 // The change test: an equal value is not stored and announces nothing.
+// A plain in-memory dataset takes the same steps without their virtual calls.
 #define VX_CHANGE_BODY(Kind, value)                                                                          \
     TMCustomDataSet* ds = collection_ ? collection_->GetOwner() : nullptr;                                   \
     if (!ds || DSIndex < 0) return;                                                                          \
+    if (TMDataSet* memory = ds->PlainMemory()) {                                                             \
+        if (!memory->TMDataSet::IsCurrentFieldNull(DSIndex, DBIndex) &&                                      \
+            memory->TMDataSet::GetCurrent##Kind##FieldValue(DSIndex, DBIndex) == value)                      \
+            return;                                                                                          \
+        ds->CheckNotReadOnly();                                                                              \
+        memory->TMDataSet::SetCurrent##Kind##FieldValue(DSIndex, DBIndex, value);                            \
+        Changed(ds);                                                                                         \
+        return;                                                                                              \
+    }                                                                                                        \
     if (!ds->IsCurrentFieldNull(DSIndex, DBIndex) &&                                                         \
         ds->GetCurrent##Kind##FieldValue(DSIndex, DBIndex) == value)                                         \
         return;                                                                                              \
@@ -308,6 +345,15 @@ TDateTime TMField::GetAsDateTime() const {
 inline void TMField::StoreString(const std::string& value) {
     TMCustomDataSet* ds = collection_ ? collection_->GetOwner() : nullptr;
     if (!ds || DSIndex < 0) return;
+    if (TMDataSet* memory = ds->PlainMemory()) {
+        if (!memory->TMDataSet::IsCurrentFieldNull(DSIndex, DBIndex) &&
+            memory->TMDataSet::SameCurrentString(DSIndex, DBIndex, value))
+            return;
+        ds->CheckNotReadOnly();
+        memory->TMDataSet::SetCurrentStringFieldValue(DSIndex, DBIndex, value);
+        Changed(ds);
+        return;
+    }
     if (!ds->IsCurrentFieldNull(DSIndex, DBIndex) && ds->SameCurrentString(DSIndex, DBIndex, value)) return;
     ds->CheckNotReadOnly();
     ds->SetCurrentStringFieldValue(DSIndex, DBIndex, value);

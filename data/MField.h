@@ -15,6 +15,7 @@
 #include "base/TdtTools.h"
 
 class TMCustomDataSet;
+class TMDataSet;
 class TMFields;
 
 /// The extended-precision number of fields and the exchange buffers (80 bits on x86).
@@ -328,6 +329,8 @@ private:
     TMFieldType StorageKind(const TMCustomDataSet* ds) const;
     /// GetAsInteger through the storage's virtual steps, with every conversion.
     [[gnu::noinline]] std::int32_t ReadAsInteger() const;
+    /// The plain in-memory dataset whose cells this field reads directly, or null.
+    TMDataSet* DirectStorage() const;
     void Changed(TMCustomDataSet* ds);
     /// The bodies of the Change operations, inlined into the SetAs operations.
     void StoreString(const std::string& value);

@@ -134,6 +134,45 @@ TEST_F(BackupTest, RoundTripOfEveryKindAndNullOverManyBlocks) {
     EXPECT_FALSE(b.GetActive());
 }
 
+// A dataset of its own kind.
+class LoggingDataSet : public TMDataSet {};
+
+// A plain dataset nobody watches takes the values straight into its cells; a watched one and a
+// descendant take them through the fields. All three hold the same values, and the watcher hears
+// every value that was not null.
+TEST_F(BackupTest, RestoreGivesTheSameRecordsWhateverTheDatasetAndItsWatchers) {
+    TMDataSet src;
+    FillAllKinds(src, 300);
+    Write({{"Towary", &src}});
+    const auto restore = [&](TMDataSet& into) {
+        AddFields(
+            into,
+            {{"S", mftString}, {"I", mftInteger}, {"F", mftFloat}, {"X", mftExtended}, {"D", mftDateTime}});
+        into.Open();
+        TMBackup b;
+        int he = 0, de = 0;
+        Index(b, he, de);
+        ReadAll(b, "Towary", into);
+    };
+    TMDataSet plain;
+    restore(plain);
+    LoggingDataSet descendant;
+    restore(descendant);
+    TMDataSet watched;
+    int changes = 0;
+    TMDataInterface iface;
+    iface.OnNotify = [&](TMDataInterface*, TMDataInterfaceAction a, int) {
+        changes += a == mdiaFieldChanged;
+    };
+    iface.SetDataSet(&watched);
+    restore(watched);
+    EXPECT_EQ(Dump(plain), Dump(src));
+    EXPECT_EQ(Dump(descendant), Dump(src));
+    EXPECT_EQ(Dump(watched), Dump(src));
+    EXPECT_EQ(changes, 300 * 5 - 250); // one null in each of the 250 records whose r % 6 < 5
+    iface.SetDataSet(nullptr);
+}
+
 TEST_F(BackupTest, RestoreIntoAnOpenDatasetMapsByName) {
     TMDataSet src;
     FillAllKinds(src, 20);
