@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <typeinfo>
 
 #include "base/ExactDecimal.h"
@@ -98,6 +99,24 @@ bool ReadsBack(std::string_view text, long double v, bool extended) {
     return (negative ? -back : back) == v;
 }
 
+// The whole number nearest to 0 <= x < 2^63, ties to even, as an integer and as a value, in the
+// unit's default rounding: a change of the rounding mode for a conversion costs more than the rest
+// of a number's text. With 64 bits of mantissa, x + 2^63 keeps no fraction, and its mantissa is
+// 2^63 plus the answer.
+long long NearestWhole(long double x, long double& whole) {
+    if constexpr (std::numeric_limits<long double>::digits == 64 && sizeof(long double) >= 10) {
+        const long double sum = x + 0x1p63L;
+        std::uint64_t mantissa = 0;
+        std::memcpy(&mantissa, &sum, sizeof mantissa); // x87 layout: the mantissa comes first
+        whole = sum - 0x1p63L;
+        return static_cast<long long>(mantissa - (std::uint64_t{1} << 63));
+    } else {
+        const long long n = std::llrint(x);
+        whole = static_cast<long double>(n);
+        return n;
+    }
+}
+
 // A number as the decimal tools write it for a database with at most 12 decimals, as long as that
 // text reads back to the value; otherwise the shortest text that does, so that every value comes
 // back bit for bit while files of ordinary values keep their bytes. Most values are formatted
@@ -107,10 +126,9 @@ void AppendDBNumber(std::string& out, long double v, bool extended) {
     const long double scaled = magnitude * 1e12L;
     bool checked = false;
     if (scaled < 9e18L) {
-        // The nearest whole number in the unit's default rounding: no change of the rounding mode,
-        // which costs more than the rest of this together.
-        const long long nearest = std::llrint(scaled);
-        const long double off = std::fabs(scaled - static_cast<long double>(nearest));
+        long double whole = 0;
+        const long long nearest = NearestWhole(scaled, whole);
+        const long double off = std::fabs(scaled - whole);
         // The product may be off by a few units in its last place (64 bits of mantissa).
         const long double slack = scaled * 1e-18L + 1e-30L;
         if (0.5L - off > slack) {
