@@ -1,6 +1,7 @@
 #include "exchange/KSExpBuf.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "base/Collation.h"
 #include "base/Exception.h"
@@ -311,48 +312,89 @@ void KSExpBuf::Count(const KSTowRec& rec, int sign) {
     if (rec.fd_tow_z_kontr) IloscTowZKontr += sign;
 }
 
+namespace {
+
+// Every column of a goods row from a record, through put(column, value); the order of the columns
+// is the order their cells are made in, so both writers below leave the same memory.
+template <class Put> void PutColumns(const KSTowRec& r, Put&& put) {
+    put(tPlu, r.plu);
+    put(tKoldod, r.koldod);
+    put(tKod, r.kod);
+    put(tCena, r.cena);
+    put(tCenaHurt, r.cena_hurt);
+    put(tCenaNoc, r.cena_noc);
+    put(tCenaDod, r.cena_dod);
+    put(tNazwa, r.nazwa);
+    put(tStawka, r.stawka);
+    put(tJedn, r.jedn);
+    put(tCzyWazony, r.czy_wazony);
+    put(tPrecyzja, r.precyzja);
+    put(tWagowoIlosciowy, r.wagowo_ilosciowy);
+    put(tOpakowanie, r.opakowanie);
+    put(tCenaOtwarta, r.cena_otwarta);
+    put(tKodOpakowania, r.kod_opakowania);
+    put(tPluOpakowania, r.plu_opakowania);
+    put(tNrAsort, r.nr_asort);
+    put(tStatus, r.status);
+    put(tNrBuf, r.nr_buf);
+    put(tPluRec, r.plu_rec);
+    put(tTrOk, r.tr_ok);
+    put(tFlag, r.flag);
+    put(tAddRec, r.add_rec);
+    put(tOrgBarcode, r.org_barcode);
+    put(tOrgStatus, r.org_status);
+    put(tOpis1, r.opis1);
+    put(tOpis2, r.opis2);
+    put(tPKWiU, r.PKWiU);
+    put(tSWW, r.SWW);
+    put(tTerminW, r.TerminW);
+    put(tFdNrSrcBuf, r.fd_nr_src_buf);
+    put(tFdFromEcr, r.fd_from_ecr);
+    put(tFdTowZKontr, r.fd_tow_z_kontr);
+    put(tOpis3, r.opis3);
+    put(tOpis4, r.opis4);
+    put(tPoziomCen, r.poziom_cen);
+    put(tIleWKodzie, r.ile_w_kodzie);
+    put(tFdDodRabatTow, r.fd_dod_rabat_tow);
+}
+
+} // namespace
+
 void KSExpBuf::PutRow(int row, const KSTowRec& r) {
     Go(row);
-    auto& f = tf_;
-    f[tPlu]->SetAsInteger(r.plu);
-    f[tKoldod]->SetAsInteger(r.koldod);
-    f[tKod]->SetAsString(r.kod);
-    f[tCena]->SetAsExtended(r.cena);
-    f[tCenaHurt]->SetAsExtended(r.cena_hurt);
-    f[tCenaNoc]->SetAsExtended(r.cena_noc);
-    f[tCenaDod]->SetAsExtended(r.cena_dod);
-    f[tNazwa]->SetAsString(r.nazwa);
-    f[tStawka]->SetAsInteger(r.stawka);
-    f[tJedn]->SetAsInteger(r.jedn);
-    f[tCzyWazony]->SetAsInteger(r.czy_wazony);
-    f[tPrecyzja]->SetAsInteger(r.precyzja);
-    f[tWagowoIlosciowy]->SetAsInteger(r.wagowo_ilosciowy);
-    f[tOpakowanie]->SetAsInteger(r.opakowanie);
-    f[tCenaOtwarta]->SetAsInteger(r.cena_otwarta);
-    f[tKodOpakowania]->SetAsString(r.kod_opakowania);
-    f[tPluOpakowania]->SetAsInteger(r.plu_opakowania);
-    f[tNrAsort]->SetAsInteger(r.nr_asort);
-    f[tStatus]->SetAsInteger(r.status);
-    f[tNrBuf]->SetAsInteger(r.nr_buf);
-    f[tPluRec]->SetAsString(r.plu_rec);
-    f[tTrOk]->SetAsInteger(r.tr_ok);
-    f[tFlag]->SetAsInteger(r.flag);
-    f[tAddRec]->SetAsInteger(r.add_rec);
-    f[tOrgBarcode]->SetAsString(r.org_barcode);
-    f[tOrgStatus]->SetAsInteger(r.org_status);
-    f[tOpis1]->SetAsString(r.opis1);
-    f[tOpis2]->SetAsString(r.opis2);
-    f[tPKWiU]->SetAsString(r.PKWiU);
-    f[tSWW]->SetAsString(r.SWW);
-    f[tTerminW]->SetAsInteger(r.TerminW);
-    f[tFdNrSrcBuf]->SetAsInteger(r.fd_nr_src_buf);
-    f[tFdFromEcr]->SetAsInteger(r.fd_from_ecr);
-    f[tFdTowZKontr]->SetAsInteger(r.fd_tow_z_kontr);
-    f[tOpis3]->SetAsString(r.opis3);
-    f[tOpis4]->SetAsString(r.opis4);
-    f[tPoziomCen]->SetAsInteger(r.poziom_cen);
-    f[tIleWKodzie]->SetAsInteger(r.ile_w_kodzie);
-    f[tFdDodRabatTow]->SetAsExtended(r.fd_dod_rabat_tow);
+    PutColumns(r, [&](int column, const auto& value) {
+        TMField& f = *tf_[static_cast<std::size_t>(column)];
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, std::string>)
+            f.SetAsString(value);
+        else if constexpr (std::is_same_v<T, long double>)
+            f.SetAsExtended(value);
+        else
+            f.SetAsInteger(static_cast<std::int32_t>(value));
+    });
+    kody_[static_cast<std::size_t>(row)] = r.kod;
+}
+
+// A row just appended has only null cells, so the fields would store every value; written straight
+// into the cells it skips their checks, which the append has just made, and their change
+// notices, which reach nobody while no view is attached to the goods.
+void KSExpBuf::PutNewRow(int row, const KSTowRec& r) {
+    if (towary_->InterfaceCount() > 0) {
+        PutRow(row, r);
+        return;
+    }
+    Go(row);
+    TMDataSet& ds = *towary_;
+    PutColumns(r, [&](int column, const auto& value) {
+        const TMField& f = *tf_[static_cast<std::size_t>(column)];
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, std::string>)
+            ds.SetCurrentStringFieldValue(f.DSIndex, f.DBIndex, value);
+        else if constexpr (std::is_same_v<T, long double>)
+            ds.SetCurrentExtendedFieldValue(f.DSIndex, f.DBIndex, value);
+        else
+            ds.SetCurrentIntegerFieldValue(f.DSIndex, f.DBIndex, static_cast<std::int32_t>(value));
+    });
     kody_[static_cast<std::size_t>(row)] = r.kod;
 }
 
@@ -361,7 +403,7 @@ void KSExpBuf::DodajRec(KSTowRec* rec) {
     int row = CountTowary() - 1;
     rec->nr_buf = row;
     kody_.emplace_back();
-    PutRow(row, *rec);
+    PutNewRow(row, *rec);
     Count(*rec, 1);
 }
 

@@ -234,6 +234,7 @@ private:
     void ReadLine(const std::string& line, TLJWords& words, exchange_words::LineWords& views);
     void Count(const KSTowRec& rec, int sign);
     void PutRow(int row, const KSTowRec& rec);
+    void PutNewRow(int row, const KSTowRec& rec); // a row Append has just made
     void Go(int row) const;
     void CheckRow(int row) const;
     void SortIndex(int count);
