@@ -32,6 +32,10 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(_WIN32)
+#include <psapi.h>
+#include <windows.h>
+#endif
 
 #include "base/Exception.h"
 #include "exchange/KSExpBuf.h"
@@ -48,8 +52,24 @@ double Seconds(Clock::time_point from) {
 }
 
 // Processor time of this process: on a machine shared with other work the wall clock overstates.
-double CpuSeconds(std::clock_t from) {
-    return static_cast<double>(std::clock() - from) / CLOCKS_PER_SEC;
+// Windows' clock() is the wall clock, so there the process's own times are asked for.
+double CpuNow() {
+#if defined(_WIN32)
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    auto seconds = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) |
+                                   t.dwLowDateTime) *
+               1e-7;
+    };
+    return seconds(kernel) + seconds(user);
+#else
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+#endif
+}
+
+double CpuSeconds(double from) {
+    return CpuNow() - from;
 }
 
 constexpr int kRuns = 5;
@@ -144,11 +164,17 @@ std::size_t PlainLoop(const std::string& path) {
 }
 
 long PeakKb() {
+#if defined(_WIN32)
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return -1;
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
         if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
     return -1;
+#endif
 }
 
 fs::path Scratch() {
@@ -170,13 +196,13 @@ int P1(int n) {
         // wants them at first); after the first order it has.
         Runs(order == "random" ? 5 : 1, [&](int run) {
             auto t = Clock::now();
-            std::clock_t c = std::clock();
+            double c = CpuNow();
             volatile std::size_t fields = PlainLoop(path);
             (void)fields;
             const double plainCpu = CpuSeconds(c), plainS = Seconds(t);
             KSExpBuf buf;
             t = Clock::now();
-            c = std::clock();
+            c = CpuNow();
             buf.ReadFromFile(path, true, 2);
             const double readCpu = CpuSeconds(c), readS = Seconds(t);
             right = right && buf.CountTowary() == n && buf.FindRec(std::to_string(2000000000000LL), n) >= 0;
@@ -233,7 +259,7 @@ void P2Run(int n, double& wall, double& cpu, int& after, int& deleted) {
         buf.AddInPlu(std::to_string(code), std::to_string(k));
     }
     auto t = Clock::now();
-    std::clock_t c = std::clock();
+    const double c = CpuNow();
     buf.ComparePLUSets(true);
     wall = Seconds(t);
     cpu = CpuSeconds(c);
@@ -300,7 +326,7 @@ int Save() {
             platform::SleepHook previous = nullptr;
             if (!slept) previous = platform::SetSleepHook(&CountPause);
             auto t = Clock::now();
-            std::clock_t c = std::clock();
+            const double c = CpuNow();
             buf.Save((dir / "sprzedaz.imp").string(), false);
             const double cpu = CpuSeconds(c), wall = Seconds(t);
             if (!slept) platform::SetSleepHook(previous);
