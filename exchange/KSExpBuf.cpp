@@ -156,7 +156,7 @@ void KSExpBuf::ReadFromFile(const std::string& path, bool sort, int exportKind) 
         std::uint32_t lastReport = platform::TickCount();
         for (int i = 0; i < count; ++i) {
             try {
-                ReadLine(hosttext::Trim(lines[i]), words, views);
+                ReadLine(hosttext::TrimmedView(lines[i]), words, views);
             } catch (...) {
                 // Only the failing line is remembered, so a good read costs nothing for it.
                 errorLineNumber_ = i + 1;
@@ -185,17 +185,18 @@ void KSExpBuf::ReadFromFile(const std::string& path, bool sort, int exportKind) 
     }
 }
 
-void KSExpBuf::ReadLine(const std::string& line, TLJWords& words, exchange_words::LineWords& views) {
-    if (line.empty() || line[0] == '#' || line[0] == '[') return;
+void KSExpBuf::ReadLine(std::string_view view, TLJWords& words, exchange_words::LineWords& views) {
+    if (view.empty() || view[0] == '#' || view[0] == '[') return;
     // Goods lines, nearly the whole file, are read from views into the line; the rarer kinds
     // go through the word list.
-    if (line.compare(0, 4, "PLU;") == 0 || line == "PLU") {
-        views.Split(line, ';');
+    if (view.substr(0, 4) == "PLU;" || view == "PLU") {
+        views.Split(view, ';');
         KSTowRec rec;
         exchange_words::ReadTowRec(rec, views);
         DodajRec(&rec);
         return;
     }
+    const std::string line(view);
     words.Split(line);
     const std::string tag = words.Word(0);
     auto joined = [&](int from, int to) {
@@ -590,9 +591,14 @@ void KSExpBuf::SortIndex(int count) {
 void KSExpBuf::WriteIndex() {
     Empty(*index_);
     TMField* f = index_->Fields()->GetFields(0);
+    // Fresh rows, as in PutNewRow: straight into the cells while no view watches the index.
+    const bool watched = index_->InterfaceCount() > 0;
     for (int row : idx_) {
         index_->Append();
-        f->SetAsInteger(row);
+        if (watched)
+            f->SetAsInteger(row);
+        else
+            index_->SetCurrentIntegerFieldValue(f->DSIndex, f->DBIndex, row);
     }
 }
 

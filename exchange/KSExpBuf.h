@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -231,7 +232,7 @@ protected:
     std::string searchKey; ///< The barcode FindRec is looking for.
 
 private:
-    void ReadLine(const std::string& line, TLJWords& words, exchange_words::LineWords& views);
+    void ReadLine(std::string_view line, TLJWords& words, exchange_words::LineWords& views);
     void Count(const KSTowRec& rec, int sign);
     void PutRow(int row, const KSTowRec& rec);
     void PutNewRow(int row, const KSTowRec& rec); // a row Append has just made

@@ -33,8 +33,9 @@
 #include <malloc.h>
 #endif
 #if defined(_WIN32)
-#include <psapi.h>
 #include <windows.h>
+// after windows.h, which it needs
+#include <psapi.h>
 #endif
 
 #include "base/Exception.h"
