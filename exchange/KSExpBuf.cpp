@@ -1,6 +1,7 @@
 #include "exchange/KSExpBuf.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 #include "base/Collation.h"
@@ -584,7 +585,21 @@ void KSExpBuf::StartIndex() {
 }
 
 void KSExpBuf::SortIndex(int count) {
+    // The codes ride along with the index rows while sorting, so that a comparison reads two
+    // entries of one array instead of two codes anywhere in memory. A code too long for an entry
+    // leaves them out: the rows' codes are compared where they are.
+    sortKeys_.clear();
+    if (std::all_of(kody_.begin(), kody_.end(),
+                    [](const std::string& k) { return k.size() <= kSortKeyBytes; })) {
+        sortKeys_.resize(idx_.size());
+        for (std::size_t k = 0; k < idx_.size(); ++k) {
+            const std::string& code = kody_[static_cast<std::size_t>(idx_[k])];
+            std::memcpy(sortKeys_[k].bytes, code.data(), code.size());
+            sortKeys_[k].size = static_cast<unsigned char>(code.size());
+        }
+    }
     Sort(0, count - 1);
+    std::vector<SortKey>().swap(sortKeys_);
     WriteIndex();
 }
 
@@ -603,6 +618,12 @@ void KSExpBuf::WriteIndex() {
 }
 
 int KSExpBuf::SortCompare(int a, int b) {
+    if (!sortKeys_.empty()) {
+        const SortKey& x = sortKeys_[static_cast<std::size_t>(a)];
+        const SortKey& y = sortKeys_[static_cast<std::size_t>(b)];
+        return collation::Compare(std::string_view(x.bytes, x.size), std::string_view(y.bytes, y.size),
+                                  false);
+    }
     const std::string& x = kody_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(a)])];
     const std::string& y = kody_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(b)])];
     return collation::Compare(x, y, false);
@@ -610,6 +631,8 @@ int KSExpBuf::SortCompare(int a, int b) {
 
 int KSExpBuf::ExChange(int a, int b) {
     std::swap(idx_[static_cast<std::size_t>(a)], idx_[static_cast<std::size_t>(b)]);
+    if (!sortKeys_.empty())
+        std::swap(sortKeys_[static_cast<std::size_t>(a)], sortKeys_[static_cast<std::size_t>(b)]);
     return 0;
 }
 

@@ -250,6 +250,13 @@ private:
     /// not go through the cells; the index dataset is rewritten after each sort.
     std::vector<std::string> kody_;
     std::vector<int> idx_;
+    /// While SortIndex runs: the code of each index row, kept beside it (empty otherwise).
+    static constexpr std::size_t kSortKeyBytes = 23;
+    struct SortKey {
+        char bytes[kSortKeyBytes];
+        unsigned char size;
+    };
+    std::vector<SortKey> sortKeys_;
     std::vector<std::string> stawki_, jednostki_;
     std::vector<std::pair<std::string, std::unique_ptr<KSKasjer>>> kasjerzy_;
     std::vector<std::pair<std::string, std::unique_ptr<KSWaluta>>> waluty_;
