@@ -41,7 +41,7 @@ std::string FromBuffer(const char* buffer) {
 
 int ToIntDef(std::string_view text, int fallback) {
     std::int32_t value = 0;
-    return text_basics::ReadInt32(Trim(text), value) ? value : fallback;
+    return text_basics::ReadInt32(TrimmedView(text), value) ? value : fallback;
 }
 
 } // namespace hosttext

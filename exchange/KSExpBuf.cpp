@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <typeinfo>
 
 #include "base/Collation.h"
 #include "base/Exception.h"
@@ -14,6 +15,7 @@
 #include "driver/KSAction.h"
 #include "driver/LJWords.h"
 #include "driver/LTools.h"
+#include "driver/QuickSortSteps.h"
 #include "exchange/internal/Columns.h"
 #include "exchange/internal/Convert.h"
 #include "exchange/internal/LineText.h"
@@ -598,7 +600,29 @@ void KSExpBuf::SortIndex(int count) {
             sortKeys_[k].size = static_cast<unsigned char>(code.size());
         }
     }
-    Sort(0, count - 1);
+    if (!sortKeys_.empty() && typeid(*this) == typeid(KSExpBuf)) {
+        // No driver's override can be in the way: the same steps as SortCompare, ExChange and
+        // SetNumDone, called inline.
+        struct Steps {
+            std::vector<int>& idx;
+            std::vector<SortKey>& keys;
+            KSExpBuf& buf;
+            int Compare(int a, int b) const {
+                const SortKey& x = keys[static_cast<std::size_t>(a)];
+                const SortKey& y = keys[static_cast<std::size_t>(b)];
+                return collation::Compare(std::string_view(x.bytes, x.size),
+                                          std::string_view(y.bytes, y.size), false);
+            }
+            void Exchange(int a, int b) const {
+                std::swap(idx[static_cast<std::size_t>(a)], idx[static_cast<std::size_t>(b)]);
+                std::swap(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]);
+            }
+            void Done(int last) const { buf.SetNumDone(last); }
+        } steps{idx_, sortKeys_, *this};
+        quicksort_steps::Sort(steps, 0, count - 1);
+    } else {
+        Sort(0, count - 1);
+    }
     std::vector<SortKey>().swap(sortKeys_);
     WriteIndex();
 }
