@@ -6,9 +6,10 @@
 //   exchange_bench save           KSImpBuf::Save of 100,000 sales rows and 10,000 receipts, with the
 //                                 pauses slept and with them only counted
 //
-// Every figure is the processor time of 5 runs after warm-up runs that are not counted, printed
-// as median (lowest-highest); a ratio is taken run by run against the floor measured in the same
-// run, and its median and spread are printed. Pin it to one core (taskset -c 1) on a shared machine.
+// Every figure is taken over 5 runs after warm-up runs that are not counted, as processor time
+// unless it says wall, and printed as median (lowest-highest); a ratio is taken run by run against the floor
+// measured in the same run, and its median and spread are printed. Pin it to one core (taskset -c 1) on a
+// shared machine.
 //
 // What the figures exclude, and why: writing the test file, and the first touch of memory. A fresh
 // page costs a fault, and on a virtual machine a fault costs as much as reading a line of the file
@@ -16,8 +17,8 @@
 // run, so without care each run paid for all of its memory afresh and the ratios moved by half
 // between runs. A reader in a driver that runs all day works in memory its process already holds,
 // so here the allocator keeps what it was given (glibc) and the warm-up runs settle it: no counted
-// run touches fresh memory then (checked with the process's page-fault count). p1-memory
-// still measures the peak a fresh process reaches.
+// run touches fresh memory then (the process's count of page faults showed none in them when this
+// was measured). p1-memory still measures the peak a fresh process reaches.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
