@@ -7,9 +7,9 @@
 //                                 pauses slept and with them only counted
 //
 // Every figure is taken over 5 runs after warm-up runs that are not counted, as processor time
-// unless it says wall, and printed as median (lowest-highest); a ratio is taken run by run against the floor
-// measured in the same run, and its median and spread are printed. Pin it to one core (taskset -c 1) on a
-// shared machine.
+// unless it says wall, and printed as median (lowest-highest); a ratio is taken run by run against
+// the floor measured in the same run, and its median and spread are printed. Pin it to one core
+// (taskset -c 1) on a shared machine.
 //
 // What the figures exclude, and why: writing the test file, and the first touch of memory. A fresh
 // page costs a fault, and on a virtual machine a fault costs as much as reading a line of the file
