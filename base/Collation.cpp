@@ -1,9 +1,6 @@
 #include "base/Collation.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 
 namespace collation {
 
@@ -37,30 +34,13 @@ constexpr Table MakeTable() {
 
 constexpr Table kTable = MakeTable();
 
-// The position of the first byte in which the two differ, n when they agree; eight bytes a step.
-std::size_t FirstDifference(const char* a, const char* b, std::size_t n) {
-    std::size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 8 <= n; i += 8) {
-            std::uint64_t x, y;
-            std::memcpy(&x, a + i, 8);
-            std::memcpy(&y, b + i, 8);
-            if (x != y) return i + static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
-        }
-    }
-    while (i < n && a[i] == b[i]) ++i;
-    return i;
-}
-
 } // namespace
 
-int Compare(std::string_view a, std::string_view b, bool ignoreCase) {
+namespace detail {
+
+int CompareFrom(std::string_view a, std::string_view b, std::size_t at, bool ignoreCase) {
     const Table& t = kTable;
     const std::size_t n = std::min(a.size(), b.size());
-    // Equal bytes weigh alike, so the first differing byte decides whenever its weights differ:
-    // codes of digits and plain letters never need the letter-by-letter pass below.
-    const std::size_t at = FirstDifference(a.data(), b.data(), n);
-    if (at == n) return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
     for (std::size_t i = at; i < n; ++i) {
         const int wa = t.weight[static_cast<unsigned char>(a[i])],
                   wb = t.weight[static_cast<unsigned char>(b[i])];
@@ -75,5 +55,7 @@ int Compare(std::string_view a, std::string_view b, bool ignoreCase) {
     }
     return 0;
 }
+
+} // namespace detail
 
 } // namespace collation

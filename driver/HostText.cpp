@@ -14,11 +14,15 @@ bool IsBlank(char c) {
 }
 } // namespace
 
-std::string Trim(std::string_view text) {
+std::string_view TrimmedView(std::string_view text) {
     std::size_t b = 0, e = text.size();
     while (b < e && IsBlank(text[b])) ++b;
     while (e > b && IsBlank(text[e - 1])) --e;
-    return std::string(text.substr(b, e - b));
+    return text.substr(b, e - b);
+}
+
+std::string Trim(std::string_view text) {
+    return std::string(TrimmedView(text));
 }
 
 void CopyToBuffer(char* buffer, std::string_view text) {
@@ -37,7 +41,7 @@ std::string FromBuffer(const char* buffer) {
 
 int ToIntDef(std::string_view text, int fallback) {
     std::int32_t value = 0;
-    return text_basics::ReadInt32(Trim(text), value) ? value : fallback;
+    return text_basics::ReadInt32(TrimmedView(text), value) ? value : fallback;
 }
 
 } // namespace hosttext

@@ -9,6 +9,8 @@ namespace hosttext {
 
 // Removes the leading and trailing characters of code 32 or below.
 VXLUMO_API std::string Trim(std::string_view text);
+// The same part of the text, without a copy.
+VXLUMO_API std::string_view TrimmedView(std::string_view text);
 
 // Copies at most 300 characters into a host buffer of at least 301 bytes, fills the rest of the
 // first 300 bytes with zeros and always puts a zero at index 300. A null buffer receives nothing.

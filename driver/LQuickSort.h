@@ -36,8 +36,4 @@ protected:
 
 private:
     int Search(int first, int last);
-    /// The quicksort proper; below depthLeft 0 the range is heap-sorted instead.
-    void SortRange(int first, int last, int depthLeft);
-    void HeapSort(int first, int last);
-    void SiftDown(int first, int root, int count);
 };

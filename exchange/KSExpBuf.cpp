@@ -1,6 +1,9 @@
 #include "exchange/KSExpBuf.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
+#include <typeinfo>
 
 #include "base/Collation.h"
 #include "base/Exception.h"
@@ -12,6 +15,7 @@
 #include "driver/KSAction.h"
 #include "driver/LJWords.h"
 #include "driver/LTools.h"
+#include "driver/QuickSortSteps.h"
 #include "exchange/internal/Columns.h"
 #include "exchange/internal/Convert.h"
 #include "exchange/internal/LineText.h"
@@ -155,7 +159,7 @@ void KSExpBuf::ReadFromFile(const std::string& path, bool sort, int exportKind) 
         std::uint32_t lastReport = platform::TickCount();
         for (int i = 0; i < count; ++i) {
             try {
-                ReadLine(hosttext::Trim(lines[i]), words, views);
+                ReadLine(hosttext::TrimmedView(lines[i]), words, views);
             } catch (...) {
                 // Only the failing line is remembered, so a good read costs nothing for it.
                 errorLineNumber_ = i + 1;
@@ -184,17 +188,18 @@ void KSExpBuf::ReadFromFile(const std::string& path, bool sort, int exportKind) 
     }
 }
 
-void KSExpBuf::ReadLine(const std::string& line, TLJWords& words, exchange_words::LineWords& views) {
-    if (line.empty() || line[0] == '#' || line[0] == '[') return;
+void KSExpBuf::ReadLine(std::string_view view, TLJWords& words, exchange_words::LineWords& views) {
+    if (view.empty() || view[0] == '#' || view[0] == '[') return;
     // Goods lines, nearly the whole file, are read from views into the line; the rarer kinds
     // go through the word list.
-    if (line.compare(0, 4, "PLU;") == 0 || line == "PLU") {
-        views.Split(line, ';');
+    if (view.substr(0, 4) == "PLU;" || view == "PLU") {
+        views.Split(view, ';');
         KSTowRec rec;
         exchange_words::ReadTowRec(rec, views);
         DodajRec(&rec);
         return;
     }
+    const std::string line(view);
     words.Split(line);
     const std::string tag = words.Word(0);
     auto joined = [&](int from, int to) {
@@ -311,48 +316,89 @@ void KSExpBuf::Count(const KSTowRec& rec, int sign) {
     if (rec.fd_tow_z_kontr) IloscTowZKontr += sign;
 }
 
+namespace {
+
+// Every column of a goods row from a record, through put(column, value); the order of the columns
+// is the order their cells are made in, so both writers below leave the same memory.
+template <class Put> void PutColumns(const KSTowRec& r, Put&& put) {
+    put(tPlu, r.plu);
+    put(tKoldod, r.koldod);
+    put(tKod, r.kod);
+    put(tCena, r.cena);
+    put(tCenaHurt, r.cena_hurt);
+    put(tCenaNoc, r.cena_noc);
+    put(tCenaDod, r.cena_dod);
+    put(tNazwa, r.nazwa);
+    put(tStawka, r.stawka);
+    put(tJedn, r.jedn);
+    put(tCzyWazony, r.czy_wazony);
+    put(tPrecyzja, r.precyzja);
+    put(tWagowoIlosciowy, r.wagowo_ilosciowy);
+    put(tOpakowanie, r.opakowanie);
+    put(tCenaOtwarta, r.cena_otwarta);
+    put(tKodOpakowania, r.kod_opakowania);
+    put(tPluOpakowania, r.plu_opakowania);
+    put(tNrAsort, r.nr_asort);
+    put(tStatus, r.status);
+    put(tNrBuf, r.nr_buf);
+    put(tPluRec, r.plu_rec);
+    put(tTrOk, r.tr_ok);
+    put(tFlag, r.flag);
+    put(tAddRec, r.add_rec);
+    put(tOrgBarcode, r.org_barcode);
+    put(tOrgStatus, r.org_status);
+    put(tOpis1, r.opis1);
+    put(tOpis2, r.opis2);
+    put(tPKWiU, r.PKWiU);
+    put(tSWW, r.SWW);
+    put(tTerminW, r.TerminW);
+    put(tFdNrSrcBuf, r.fd_nr_src_buf);
+    put(tFdFromEcr, r.fd_from_ecr);
+    put(tFdTowZKontr, r.fd_tow_z_kontr);
+    put(tOpis3, r.opis3);
+    put(tOpis4, r.opis4);
+    put(tPoziomCen, r.poziom_cen);
+    put(tIleWKodzie, r.ile_w_kodzie);
+    put(tFdDodRabatTow, r.fd_dod_rabat_tow);
+}
+
+} // namespace
+
 void KSExpBuf::PutRow(int row, const KSTowRec& r) {
     Go(row);
-    auto& f = tf_;
-    f[tPlu]->SetAsInteger(r.plu);
-    f[tKoldod]->SetAsInteger(r.koldod);
-    f[tKod]->SetAsString(r.kod);
-    f[tCena]->SetAsExtended(r.cena);
-    f[tCenaHurt]->SetAsExtended(r.cena_hurt);
-    f[tCenaNoc]->SetAsExtended(r.cena_noc);
-    f[tCenaDod]->SetAsExtended(r.cena_dod);
-    f[tNazwa]->SetAsString(r.nazwa);
-    f[tStawka]->SetAsInteger(r.stawka);
-    f[tJedn]->SetAsInteger(r.jedn);
-    f[tCzyWazony]->SetAsInteger(r.czy_wazony);
-    f[tPrecyzja]->SetAsInteger(r.precyzja);
-    f[tWagowoIlosciowy]->SetAsInteger(r.wagowo_ilosciowy);
-    f[tOpakowanie]->SetAsInteger(r.opakowanie);
-    f[tCenaOtwarta]->SetAsInteger(r.cena_otwarta);
-    f[tKodOpakowania]->SetAsString(r.kod_opakowania);
-    f[tPluOpakowania]->SetAsInteger(r.plu_opakowania);
-    f[tNrAsort]->SetAsInteger(r.nr_asort);
-    f[tStatus]->SetAsInteger(r.status);
-    f[tNrBuf]->SetAsInteger(r.nr_buf);
-    f[tPluRec]->SetAsString(r.plu_rec);
-    f[tTrOk]->SetAsInteger(r.tr_ok);
-    f[tFlag]->SetAsInteger(r.flag);
-    f[tAddRec]->SetAsInteger(r.add_rec);
-    f[tOrgBarcode]->SetAsString(r.org_barcode);
-    f[tOrgStatus]->SetAsInteger(r.org_status);
-    f[tOpis1]->SetAsString(r.opis1);
-    f[tOpis2]->SetAsString(r.opis2);
-    f[tPKWiU]->SetAsString(r.PKWiU);
-    f[tSWW]->SetAsString(r.SWW);
-    f[tTerminW]->SetAsInteger(r.TerminW);
-    f[tFdNrSrcBuf]->SetAsInteger(r.fd_nr_src_buf);
-    f[tFdFromEcr]->SetAsInteger(r.fd_from_ecr);
-    f[tFdTowZKontr]->SetAsInteger(r.fd_tow_z_kontr);
-    f[tOpis3]->SetAsString(r.opis3);
-    f[tOpis4]->SetAsString(r.opis4);
-    f[tPoziomCen]->SetAsInteger(r.poziom_cen);
-    f[tIleWKodzie]->SetAsInteger(r.ile_w_kodzie);
-    f[tFdDodRabatTow]->SetAsExtended(r.fd_dod_rabat_tow);
+    PutColumns(r, [&](int column, const auto& value) {
+        TMField& f = *tf_[static_cast<std::size_t>(column)];
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, std::string>)
+            f.SetAsString(value);
+        else if constexpr (std::is_same_v<T, long double>)
+            f.SetAsExtended(value);
+        else
+            f.SetAsInteger(static_cast<std::int32_t>(value));
+    });
+    kody_[static_cast<std::size_t>(row)] = r.kod;
+}
+
+// A row just appended has only null cells, so the fields would store every value; written straight
+// into the cells it skips their checks, which the append has just made, and their change
+// notices, which reach nobody while no view is attached to the goods.
+void KSExpBuf::PutNewRow(int row, const KSTowRec& r) {
+    if (towary_->InterfaceCount() > 0) {
+        PutRow(row, r);
+        return;
+    }
+    Go(row);
+    TMDataSet& ds = *towary_;
+    PutColumns(r, [&](int column, const auto& value) {
+        const TMField& f = *tf_[static_cast<std::size_t>(column)];
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, std::string>)
+            ds.SetCurrentStringFieldValue(f.DSIndex, f.DBIndex, value);
+        else if constexpr (std::is_same_v<T, long double>)
+            ds.SetCurrentExtendedFieldValue(f.DSIndex, f.DBIndex, value);
+        else
+            ds.SetCurrentIntegerFieldValue(f.DSIndex, f.DBIndex, static_cast<std::int32_t>(value));
+    });
     kody_[static_cast<std::size_t>(row)] = r.kod;
 }
 
@@ -361,7 +407,7 @@ void KSExpBuf::DodajRec(KSTowRec* rec) {
     int row = CountTowary() - 1;
     rec->nr_buf = row;
     kody_.emplace_back();
-    PutRow(row, *rec);
+    PutNewRow(row, *rec);
     Count(*rec, 1);
 }
 
@@ -541,20 +587,67 @@ void KSExpBuf::StartIndex() {
 }
 
 void KSExpBuf::SortIndex(int count) {
-    Sort(0, count - 1);
+    // The codes ride along with the index rows while sorting, so that a comparison reads two
+    // entries of one array instead of two codes anywhere in memory. A code too long for an entry
+    // leaves them out: the rows' codes are compared where they are.
+    sortKeys_.clear();
+    if (std::all_of(kody_.begin(), kody_.end(),
+                    [](const std::string& k) { return k.size() <= kSortKeyBytes; })) {
+        sortKeys_.resize(idx_.size());
+        for (std::size_t k = 0; k < idx_.size(); ++k) {
+            const std::string& code = kody_[static_cast<std::size_t>(idx_[k])];
+            std::memcpy(sortKeys_[k].bytes, code.data(), code.size());
+            sortKeys_[k].size = static_cast<unsigned char>(code.size());
+        }
+    }
+    if (!sortKeys_.empty() && typeid(*this) == typeid(KSExpBuf)) {
+        // No driver's override can be in the way: the same steps as SortCompare, ExChange and
+        // SetNumDone, called inline.
+        struct Steps {
+            std::vector<int>& idx;
+            std::vector<SortKey>& keys;
+            KSExpBuf& buf;
+            int Compare(int a, int b) const {
+                const SortKey& x = keys[static_cast<std::size_t>(a)];
+                const SortKey& y = keys[static_cast<std::size_t>(b)];
+                return collation::Compare(std::string_view(x.bytes, x.size),
+                                          std::string_view(y.bytes, y.size), false);
+            }
+            void Exchange(int a, int b) const {
+                std::swap(idx[static_cast<std::size_t>(a)], idx[static_cast<std::size_t>(b)]);
+                std::swap(keys[static_cast<std::size_t>(a)], keys[static_cast<std::size_t>(b)]);
+            }
+            void Done(int last) const { buf.SetNumDone(last); }
+        } steps{idx_, sortKeys_, *this};
+        quicksort_steps::Sort(steps, 0, count - 1);
+    } else {
+        Sort(0, count - 1);
+    }
+    std::vector<SortKey>().swap(sortKeys_);
     WriteIndex();
 }
 
 void KSExpBuf::WriteIndex() {
     Empty(*index_);
     TMField* f = index_->Fields()->GetFields(0);
+    // Fresh rows, as in PutNewRow: straight into the cells while no view watches the index.
+    const bool watched = index_->InterfaceCount() > 0;
     for (int row : idx_) {
         index_->Append();
-        f->SetAsInteger(row);
+        if (watched)
+            f->SetAsInteger(row);
+        else
+            index_->SetCurrentIntegerFieldValue(f->DSIndex, f->DBIndex, row);
     }
 }
 
 int KSExpBuf::SortCompare(int a, int b) {
+    if (!sortKeys_.empty()) {
+        const SortKey& x = sortKeys_[static_cast<std::size_t>(a)];
+        const SortKey& y = sortKeys_[static_cast<std::size_t>(b)];
+        return collation::Compare(std::string_view(x.bytes, x.size), std::string_view(y.bytes, y.size),
+                                  false);
+    }
     const std::string& x = kody_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(a)])];
     const std::string& y = kody_[static_cast<std::size_t>(idx_[static_cast<std::size_t>(b)])];
     return collation::Compare(x, y, false);
@@ -562,6 +655,8 @@ int KSExpBuf::SortCompare(int a, int b) {
 
 int KSExpBuf::ExChange(int a, int b) {
     std::swap(idx_[static_cast<std::size_t>(a)], idx_[static_cast<std::size_t>(b)]);
+    if (!sortKeys_.empty())
+        std::swap(sortKeys_[static_cast<std::size_t>(a)], sortKeys_[static_cast<std::size_t>(b)]);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -231,9 +232,10 @@ protected:
     std::string searchKey; ///< The barcode FindRec is looking for.
 
 private:
-    void ReadLine(const std::string& line, TLJWords& words, exchange_words::LineWords& views);
+    void ReadLine(std::string_view line, TLJWords& words, exchange_words::LineWords& views);
     void Count(const KSTowRec& rec, int sign);
     void PutRow(int row, const KSTowRec& rec);
+    void PutNewRow(int row, const KSTowRec& rec); // a row Append has just made
     void Go(int row) const;
     void CheckRow(int row) const;
     void SortIndex(int count);
@@ -248,6 +250,13 @@ private:
     /// not go through the cells; the index dataset is rewritten after each sort.
     std::vector<std::string> kody_;
     std::vector<int> idx_;
+    /// While SortIndex runs: the code of each index row, kept beside it (empty otherwise).
+    static constexpr std::size_t kSortKeyBytes = 23;
+    struct SortKey {
+        char bytes[kSortKeyBytes];
+        unsigned char size;
+    };
+    std::vector<SortKey> sortKeys_;
     std::vector<std::string> stawki_, jednostki_;
     std::vector<std::pair<std::string, std::unique_ptr<KSKasjer>>> kasjerzy_;
     std::vector<std::pair<std::string, std::unique_ptr<KSWaluta>>> waluty_;

@@ -1,11 +1,24 @@
 // The exchange buffers on large files, as a timed program:
-//   exchange_bench p1 [goods]     ReadFromFile with the sort against a plain read-and-split loop
-//                                 of the same file, for random, sorted, reversed and organ-pipe codes
+//   exchange_bench p1 [goods]     ReadFromFile with the sort against its floor, a plain read-and-split
+//                                 loop of the same file, for random, sorted, reversed and organ-pipe codes
 //   exchange_bench p1-memory ORDER [goods]   peak memory per goods beyond the file's size
-//   exchange_bench p2 [goods]     ComparePLUSets, host goods against as many device codes, half shared,
-//                                 best of 3 runs and the first run
+//   exchange_bench p2 [goods]     ComparePLUSets, host goods against as many device codes, half shared
 //   exchange_bench save           KSImpBuf::Save of 100,000 sales rows and 10,000 receipts, with the
 //                                 pauses slept and with them only counted
+//
+// Every figure is taken over 5 runs after warm-up runs that are not counted, as processor time
+// unless it says wall, and printed as median (lowest-highest); a ratio is taken run by run against
+// the floor measured in the same run, and its median and spread are printed. Pin it to one core
+// (taskset -c 1) on a shared machine.
+//
+// What the figures exclude, and why: writing the test file, and the first touch of memory. A fresh
+// page costs a fault, and on a virtual machine a fault costs as much as reading a line of the file
+// and varies with the neighbours; the allocator gives freed memory back to the system after every
+// run, so without care each run paid for all of its memory afresh and the ratios moved by half
+// between runs. A reader in a driver that runs all day works in memory its process already holds,
+// so here the allocator keeps what it was given (glibc) and the warm-up runs settle it: no counted
+// run touches fresh memory then (the process's count of page faults showed none in them when this
+// was measured). p1-memory still measures the peak a fresh process reaches.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +29,15 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#if defined(_WIN32)
+#include <windows.h>
+// after windows.h, which it needs
+#include <psapi.h>
+#endif
 
 #include "base/Exception.h"
 #include "exchange/KSExpBuf.h"
@@ -32,8 +54,55 @@ double Seconds(Clock::time_point from) {
 }
 
 // Processor time of this process: on a machine shared with other work the wall clock overstates.
-double CpuSeconds(std::clock_t from) {
-    return static_cast<double>(std::clock() - from) / CLOCKS_PER_SEC;
+// Windows' clock() is the wall clock, so there the process's own times are asked for.
+double CpuNow() {
+#if defined(_WIN32)
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    auto seconds = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) |
+                                   t.dwLowDateTime) *
+               1e-7;
+    };
+    return seconds(kernel) + seconds(user);
+#else
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+#endif
+}
+
+double CpuSeconds(double from) {
+    return CpuNow() - from;
+}
+
+constexpr int kRuns = 5;
+
+// Median, lowest and highest of the counted runs.
+struct Spread {
+    double median, low, high;
+};
+
+Spread Of(std::vector<double> runs) {
+    std::sort(runs.begin(), runs.end());
+    return {runs[runs.size() / 2], runs.front(), runs.back()};
+}
+
+std::string Show(const Spread& s, const char* unit) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.3f%s (%.3f-%.3f)", s.median, unit, s.low, s.high);
+    return text;
+}
+
+// warmUps runs not counted (numbered below 0), then kRuns counted ones (numbered from 0).
+template <class Run> void Runs(int warmUps, Run run) {
+    for (int k = -warmUps; k < kRuns; ++k) run(k);
+}
+
+// Freed memory stays with the process (see the head comment); glibc alone needs telling.
+void KeepFreedMemory() {
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, 0x7fffffff);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024); // the largest glibc takes: larger blocks stay mapped
+#endif
 }
 
 // The barcodes of n goods in one of four orders.
@@ -97,11 +166,17 @@ std::size_t PlainLoop(const std::string& path) {
 }
 
 long PeakKb() {
+#if defined(_WIN32)
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return -1;
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
         if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
     return -1;
+#endif
 }
 
 fs::path Scratch() {
@@ -113,31 +188,40 @@ fs::path Scratch() {
 
 int P1(int n) {
     fs::path dir = Scratch();
-    std::printf("P1: %d goods, best of 3 runs each\n", n);
+    std::printf("P1: %d goods, processor time, median (lowest-highest) of %d runs after warm-up runs\n", n,
+                kRuns);
     for (const std::string order : {"random", "sorted", "reversed", "organ-pipe"}) {
         std::string path = MakeExportFile(dir, order, n);
-        double plain = 1e9, read = 1e9, plainCpu = 1e9, readCpu = 1e9;
-        for (int run = 0; run < 3; ++run) {
+        std::vector<double> plain, read, ratio, plainWall, readWall;
+        bool right = true;
+        // The heap takes a few runs to reach its size (freed blocks are not where the next run
+        // wants them at first); after the first order it has.
+        Runs(order == "random" ? 5 : 1, [&](int run) {
             auto t = Clock::now();
-            std::clock_t c = std::clock();
+            double c = CpuNow();
             volatile std::size_t fields = PlainLoop(path);
             (void)fields;
-            plain = std::min(plain, Seconds(t));
-            plainCpu = std::min(plainCpu, CpuSeconds(c));
+            const double plainCpu = CpuSeconds(c), plainS = Seconds(t);
             KSExpBuf buf;
             t = Clock::now();
-            c = std::clock();
+            c = CpuNow();
             buf.ReadFromFile(path, true, 2);
-            read = std::min(read, Seconds(t));
-            readCpu = std::min(readCpu, CpuSeconds(c));
-            if (buf.CountTowary() != n || buf.FindRec(std::to_string(2000000000000LL), n) < 0) {
-                std::printf("wrong result\n");
-                return 1;
-            }
+            const double readCpu = CpuSeconds(c), readS = Seconds(t);
+            right = right && buf.CountTowary() == n && buf.FindRec(std::to_string(2000000000000LL), n) >= 0;
+            if (run < 0) return;
+            plain.push_back(plainCpu);
+            read.push_back(readCpu);
+            ratio.push_back(readCpu / plainCpu);
+            plainWall.push_back(plainS);
+            readWall.push_back(readS);
+        });
+        if (!right) {
+            std::printf("wrong result\n");
+            return 1;
         }
-        std::printf("  %-10s wall: plain loop %6.3f s, ReadFromFile+sort %6.3f s, ratio %5.2f;"
-                    "  cpu: %6.3f s, %6.3f s, ratio %5.2f\n",
-                    order.c_str(), plain, read, read / plain, plainCpu, readCpu, readCpu / plainCpu);
+        std::printf("  %-10s plain loop %s, ReadFromFile+sort %s, ratio %s; wall medians %.3f s, %.3f s\n",
+                    order.c_str(), Show(Of(plain), " s").c_str(), Show(Of(read), " s").c_str(),
+                    Show(Of(ratio), "").c_str(), Of(plainWall).median, Of(readWall).median);
     }
     fs::remove_all(dir);
     return 0;
@@ -177,7 +261,7 @@ void P2Run(int n, double& wall, double& cpu, int& after, int& deleted) {
         buf.AddInPlu(std::to_string(code), std::to_string(k));
     }
     auto t = Clock::now();
-    std::clock_t c = std::clock();
+    const double c = CpuNow();
     buf.ComparePLUSets(true);
     wall = Seconds(t);
     cpu = CpuSeconds(c);
@@ -185,22 +269,25 @@ void P2Run(int n, double& wall, double& cpu, int& after, int& deleted) {
     deleted = buf.IloscUSU;
 }
 
-// The first run also pays for memory the process has never touched, which on a virtual machine
-// can cost more than the comparison itself; the best of three shows the comparison.
+// The warm-up run is shown too: it pays for memory the process has never touched, which on a
+// virtual machine can cost more than the comparison itself.
 int P2(int n) {
-    double firstWall = 0, firstCpu = 0, bestWall = 1e9, bestCpu = 1e9;
+    std::vector<double> walls, cpus;
+    double firstWall = 0, firstCpu = 0;
     int after = 0, deleted = 0;
-    for (int run = 0; run < 3; ++run) {
+    Runs(1, [&](int run) {
         double wall = 0, cpu = 0;
         P2Run(n, wall, cpu, after, deleted);
-        if (run == 0) firstWall = wall, firstCpu = cpu;
-        bestWall = std::min(bestWall, wall);
-        bestCpu = std::min(bestCpu, cpu);
-    }
-    std::printf(
-        "P2: ComparePLUSets of %d host goods against %d device codes: best of 3 %.3f s wall, %.3f s cpu; "
-        "first run %.3f s wall, %.3f s cpu (%d goods after, %d to delete)\n",
-        n, n, bestWall, bestCpu, firstWall, firstCpu, after, deleted);
+        if (run < 0) {
+            firstWall = wall, firstCpu = cpu;
+            return;
+        }
+        walls.push_back(wall);
+        cpus.push_back(cpu);
+    });
+    std::printf("P2: ComparePLUSets of %d host goods against %d device codes: %s cpu, wall median %.3f s; "
+                "warm-up run %.3f s cpu, %.3f s wall (%d goods after, %d to delete)\n",
+                n, n, Show(Of(cpus), " s").c_str(), Of(walls).median, firstCpu, firstWall, after, deleted);
     return 0;
 }
 
@@ -232,22 +319,31 @@ void FillImport(KSImpBuf& buf) {
 int Save() {
     fs::path dir = Scratch();
     for (bool slept : {true, false}) {
-        KSImpBuf buf;
-        FillImport(buf);
-        g_pauses = 0;
-        g_pauseMs = 0;
-        platform::SleepHook previous = nullptr;
-        if (!slept) previous = platform::SetSleepHook(&CountPause);
-        auto t = Clock::now();
-        buf.Save((dir / "sprzedaz.imp").string(), false);
-        double s = Seconds(t);
-        if (!slept) platform::SetSleepHook(previous);
+        std::vector<double> walls, cpus;
+        Runs(1, [&](int run) {
+            KSImpBuf buf;
+            FillImport(buf);
+            g_pauses = 0;
+            g_pauseMs = 0;
+            platform::SleepHook previous = nullptr;
+            if (!slept) previous = platform::SetSleepHook(&CountPause);
+            auto t = Clock::now();
+            const double c = CpuNow();
+            buf.Save((dir / "sprzedaz.imp").string(), false);
+            const double cpu = CpuSeconds(c), wall = Seconds(t);
+            if (!slept) platform::SetSleepHook(previous);
+            if (run < 0) return;
+            walls.push_back(wall);
+            cpus.push_back(cpu);
+        });
+        // The pauses are wall time; the processor time is the work.
         if (slept)
-            std::printf("Save, 100000 sales rows and 10000 receipts, pauses slept:  %.3f s\n", s);
+            std::printf("Save, 100000 sales rows and 10000 receipts, pauses slept: wall %s, cpu %s\n",
+                        Show(Of(walls), " s").c_str(), Show(Of(cpus), " s").c_str());
         else
-            std::printf(
-                "Save, the same, pauses only counted:                   %.3f s (%d pauses, %.3f s of them)\n",
-                s, g_pauses, g_pauseMs / 1000.0);
+            std::printf("Save, the same, pauses only counted: wall %s, cpu %s (%d pauses, %.3f s of them)\n",
+                        Show(Of(walls), " s").c_str(), Show(Of(cpus), " s").c_str(), g_pauses,
+                        g_pauseMs / 1000.0);
     }
     fs::remove_all(dir);
     return 0;
@@ -258,6 +354,8 @@ int Save() {
 int main(int argc, char** argv) {
     std::string what = argc > 1 ? argv[1] : "p1";
     try {
+        // p1-memory measures the peak of a fresh process, the rest the steady state.
+        if (what != "p1-memory") KeepFreedMemory();
         if (what == "p1") return P1(argc > 2 ? std::atoi(argv[2]) : 100000);
         if (what == "p1-memory")
             return P1Memory(argc > 2 ? argv[2] : "random", argc > 3 ? std::atoi(argv[3]) : 100000);

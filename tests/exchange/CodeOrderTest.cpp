@@ -153,4 +153,32 @@ TEST(CodeOrder, RandomCodesAreFoundWhereverTheySort) {
     }
 }
 
+// Short codes are sorted from copies kept beside the index rows, a list with a long code from the
+// rows' own codes: the same codes behind a common prefix (which changes no comparison) must come
+// out in the same rows, equal codes in the same order too.
+TEST(CodeOrder, EqualCodesKeepTheirOrderWhateverTheLength) {
+    const unsigned seed = 815u;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    const std::string letters = std::string("0123456789aAąĄzZżŻ-"_pl);
+    const std::string prefix(20, 'P');
+    for (int round = 0; round < 10; ++round) {
+        KSExpBuf shortCodes, longCodes;
+        std::vector<std::string> codes;
+        for (int k = 0; k < 500; ++k) {
+            std::string code(1 + rng() % 6, '0');
+            for (char& c : code) c = letters[rng() % (round % 2 ? 4 : letters.size())];
+            codes.push_back(code);
+            KSTowRec r;
+            r.kod = code;
+            shortCodes.DodajRec(&r);
+            r.kod = prefix + code;
+            longCodes.DodajRec(&r);
+        }
+        const int n = shortCodes.CountTowary();
+        EXPECT_EQ(shortCodes.FindRec(codes[0], n) >= 0, longCodes.FindRec(prefix + codes[0], n) >= 0);
+        ASSERT_EQ(IndexRows(*shortCodes.Index()), IndexRows(*longCodes.Index()));
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "base/Exception.h"
 #include "base/Mfierror.h"
+#include "data/MDataSet.h"
 #include "exchange/KSExpBuf.h"
 #include "platform/Cp1250.h"
 #include "support/TempDir.h"
@@ -210,6 +211,50 @@ TEST(KSExpBuf, GoodsLinesReadAsTheRecordReadsThem) {
         expected.nr_buf = 0;
         EXPECT_EQ(AllFields(got), AllFields(expected)) << line;
     }
+}
+
+// Appended goods are written straight into their cells unless a view watches the goods; either
+// way every cell must hold the same, null where the other is null.
+TEST(KSExpBuf, WatchedGoodsHoldTheSameCellsAndAreAnnounced) {
+    TempDir dir;
+    const std::string base = "PLU;12;7;5900001;Chleb;3.50;3.20;3.00;2.90;23;1;T;3;F;f;t;0;;4;AKT";
+    dir.Write("kasa.exp", base + "\r\n" + base + ";o1;o2;PK;SW;30;2;500;o3;o4;1.25\r\n" +
+                              "PLU; 5 ;0;0456;  spaces  ; 1e2;-0.5;+7;.25;0;0;t;0;f;f;f;X;17;0;CEN\r\n" +
+                              base + ";;;;;;;;;;\r\n");
+    KSTowRec extra;
+    extra.kod = "\xA5" + std::string(300, 'z'); // a text cell larger than the pool's small cells
+    extra.plu_rec = std::string("\0\x01\xFF", 3);
+    extra.cena = -12345.6789L;
+    extra.status = stUSU;
+    extra.tr_ok = extra.fd_from_ecr = true;
+
+    KSExpBuf plain, watched;
+    TMDataInterface view;
+    int changes = 0;
+    view.OnNotify = [&](TMDataInterface*, TMDataInterfaceAction action, int) {
+        if (action == mdiaFieldChanged) ++changes;
+    };
+    view.SetDataSet(watched.Towary());
+    for (KSExpBuf* buf : {&plain, &watched}) {
+        buf->ReadFromFile(dir.File("kasa.exp"), true, 2);
+        KSTowRec copy = extra;
+        buf->DodajRec(&copy);
+    }
+    const int columns = plain.Towary()->GetFieldCount();
+    EXPECT_GE(changes, watched.CountTowary() * columns / 2);
+    ASSERT_EQ(plain.CountTowary(), 5);
+    ASSERT_EQ(watched.CountTowary(), 5);
+    for (int row = 0; row < plain.CountTowary(); ++row) {
+        plain.Towary()->SetPosition(row);
+        watched.Towary()->SetPosition(row);
+        for (int c = 0; c < columns; ++c) {
+            TMField* a = plain.Towary()->Fields()->GetFields(c);
+            TMField* b = watched.Towary()->Fields()->GetFields(c);
+            EXPECT_EQ(a->IsNull(), b->IsNull()) << row << " " << a->FieldName();
+            EXPECT_EQ(a->AsString(), b->AsString()) << row << " " << a->FieldName();
+        }
+    }
+    EXPECT_EQ(plain.IloscUSU, watched.IloscUSU);
 }
 
 TEST(KSExpBuf, ExportResultListsOnlyGoodsThatReachedTheDevice) {
