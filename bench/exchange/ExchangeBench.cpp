@@ -30,18 +30,11 @@
 #include <string>
 #include <vector>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-#if defined(_WIN32)
-#include <windows.h>
-// after windows.h, which it needs
-#include <psapi.h>
-#endif
-
 #include "base/Exception.h"
+#include "bench/support/Runs.h"
 #include "exchange/KSExpBuf.h"
 #include "exchange/KSImpBuf.h"
+#include "platform/ProcessUsage.h"
 #include "platform/System.h"
 
 namespace {
@@ -53,56 +46,23 @@ double Seconds(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
-// Processor time of this process: on a machine shared with other work the wall clock overstates.
-// Windows' clock() is the wall clock, so there the process's own times are asked for.
-double CpuNow() {
-#if defined(_WIN32)
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    auto seconds = [](const FILETIME& t) {
-        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) |
-                                   t.dwLowDateTime) *
-               1e-7;
-    };
-    return seconds(kernel) + seconds(user);
-#else
-    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-#endif
-}
+using bench_support::CpuNow;
+using bench_support::kRuns;
+using bench_support::SpreadOf;
 
 double CpuSeconds(double from) {
     return CpuNow() - from;
 }
 
-constexpr int kRuns = 5;
-
-// Median, lowest and highest of the counted runs.
-struct Spread {
-    double median, low, high;
-};
-
-Spread Of(std::vector<double> runs) {
-    std::sort(runs.begin(), runs.end());
-    return {runs[runs.size() / 2], runs.front(), runs.back()};
-}
-
-std::string Show(const Spread& s, const char* unit) {
+std::string Show(const bench_support::Spread& s, const char* unit) {
     char text[96];
-    std::snprintf(text, sizeof text, "%.3f%s (%.3f-%.3f)", s.median, unit, s.low, s.high);
+    std::snprintf(text, sizeof text, "%.3f%s (%.3f-%.3f)", s.Median, unit, s.Low, s.High);
     return text;
 }
 
 // warmUps runs not counted (numbered below 0), then kRuns counted ones (numbered from 0).
 template <class Run> void Runs(int warmUps, Run run) {
     for (int k = -warmUps; k < kRuns; ++k) run(k);
-}
-
-// Freed memory stays with the process (see the head comment); glibc alone needs telling.
-void KeepFreedMemory() {
-#if defined(__GLIBC__)
-    mallopt(M_TRIM_THRESHOLD, 0x7fffffff);
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024); // the largest glibc takes: larger blocks stay mapped
-#endif
 }
 
 // The barcodes of n goods in one of four orders.
@@ -166,17 +126,7 @@ std::size_t PlainLoop(const std::string& path) {
 }
 
 long PeakKb() {
-#if defined(_WIN32)
-    PROCESS_MEMORY_COUNTERS counters{};
-    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return -1;
-    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
-#else
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-#endif
+    return static_cast<long>(platform::PeakResidentBytes() / 1024);
 }
 
 fs::path Scratch() {
@@ -220,8 +170,8 @@ int P1(int n) {
             return 1;
         }
         std::printf("  %-10s plain loop %s, ReadFromFile+sort %s, ratio %s; wall medians %.3f s, %.3f s\n",
-                    order.c_str(), Show(Of(plain), " s").c_str(), Show(Of(read), " s").c_str(),
-                    Show(Of(ratio), "").c_str(), Of(plainWall).median, Of(readWall).median);
+                    order.c_str(), Show(SpreadOf(plain), " s").c_str(), Show(SpreadOf(read), " s").c_str(),
+                    Show(SpreadOf(ratio), "").c_str(), SpreadOf(plainWall).Median, SpreadOf(readWall).Median);
     }
     fs::remove_all(dir);
     return 0;
@@ -287,7 +237,8 @@ int P2(int n) {
     });
     std::printf("P2: ComparePLUSets of %d host goods against %d device codes: %s cpu, wall median %.3f s; "
                 "warm-up run %.3f s cpu, %.3f s wall (%d goods after, %d to delete)\n",
-                n, n, Show(Of(cpus), " s").c_str(), Of(walls).median, firstCpu, firstWall, after, deleted);
+                n, n, Show(SpreadOf(cpus), " s").c_str(), SpreadOf(walls).Median, firstCpu, firstWall, after,
+                deleted);
     return 0;
 }
 
@@ -339,10 +290,10 @@ int Save() {
         // The pauses are wall time; the processor time is the work.
         if (slept)
             std::printf("Save, 100000 sales rows and 10000 receipts, pauses slept: wall %s, cpu %s\n",
-                        Show(Of(walls), " s").c_str(), Show(Of(cpus), " s").c_str());
+                        Show(SpreadOf(walls), " s").c_str(), Show(SpreadOf(cpus), " s").c_str());
         else
             std::printf("Save, the same, pauses only counted: wall %s, cpu %s (%d pauses, %.3f s of them)\n",
-                        Show(Of(walls), " s").c_str(), Show(Of(cpus), " s").c_str(), g_pauses,
+                        Show(SpreadOf(walls), " s").c_str(), Show(SpreadOf(cpus), " s").c_str(), g_pauses,
                         g_pauseMs / 1000.0);
     }
     fs::remove_all(dir);
@@ -355,7 +306,7 @@ int main(int argc, char** argv) {
     std::string what = argc > 1 ? argv[1] : "p1";
     try {
         // p1-memory measures the peak of a fresh process, the rest the steady state.
-        if (what != "p1-memory") KeepFreedMemory();
+        if (what != "p1-memory") platform::KeepFreedMemory();
         if (what == "p1") return P1(argc > 2 ? std::atoi(argv[2]) : 100000);
         if (what == "p1-memory")
             return P1Memory(argc > 2 ? argv[2] : "random", argc > 3 ? std::atoi(argv[3]) : 100000);
