@@ -298,9 +298,9 @@ private:
     bool EmptyNow() const;
     void DeleteSteps();
     void NotifyAttached(TMDataInterfaceAction action, int param);
-    /// The bodies of SetPosition and of the sort steps, inlined into the sort and search loops.
     /// Where the caller goes next, for fetching records ahead of it.
     enum class Ahead { Both, Up, Down, None };
+    /// The bodies of SetPosition and of the sort steps, inlined into the sort and search loops.
     void MoveTo(int p, Ahead ahead = Ahead::Both);
     void MoveThroughStorage(int p); ///< MoveTo for any storage, through its virtual steps
     void CacheAt(int i);

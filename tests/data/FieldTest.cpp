@@ -159,6 +159,56 @@ TEST_F(FieldTest, ValueAccessChecksTheDataset) {
     EXPECT_EQ(DataErrorCode([&] { f->WasNull(); }), 0);
 }
 
+// Integer reads take a direct way on a plain in-memory dataset and the storage's virtual steps on
+// a descendant: both give the same values and the same errors, also after reopening.
+class DescendantDataSet : public TMDataSet {
+public:
+    ~DescendantDataSet() override { ShutDown(); }
+};
+
+TEST(FieldIntegerRead, PlainAndDescendantDatasetsAnswerAlike) {
+    TMDataSet plain;
+    DescendantDataSet descendant;
+    for (TMDataSet* ds : {&plain, static_cast<TMDataSet*>(&descendant)}) {
+        SCOPED_TRACE(ds == &plain ? "plain" : "descendant");
+        AddFields(*ds, {{"I", mftInteger}, {"S", mftString}, {"F", mftFloat}});
+        TMField* i = ds->FieldByName("I");
+        TMField* s = ds->FieldByName("S");
+        TMField* f = ds->FieldByName("F");
+        EXPECT_EQ(DataErrorCode([&] { i->AsInteger(); }), 341);
+        for (int round = 0; round < 2; ++round) {
+            ds->Open();
+            EXPECT_EQ(DataErrorCode([&] { i->AsInteger(); }), 343);
+            ds->Append();
+            EXPECT_EQ(i->AsInteger(), 0); // null
+            i->SetAsInteger(-7);
+            s->SetAsString("12");
+            f->SetAsFloat(3.75);
+            ds->Append();
+            i->SetAsInteger(2147483647);
+            ds->First();
+            EXPECT_EQ(i->AsInteger(), -7);
+            EXPECT_EQ(s->AsInteger(), 12);
+            EXPECT_EQ(f->AsInteger(), 4);
+            ds->Next();
+            EXPECT_EQ(i->AsInteger(), 2147483647);
+            EXPECT_EQ(s->AsInteger(), 0);
+            i->SetNull();
+            EXPECT_EQ(i->AsInteger(), 0);
+            // Through an external record, the cursor staying where it is.
+            ds->First();
+            void* first = ds->GetExternalIndexData();
+            ds->Last();
+            ds->UseExternalIndex(first);
+            EXPECT_EQ(i->AsInteger(), -7);
+            ds->UseExternalIndex(nullptr);
+            EXPECT_EQ(i->AsInteger(), 0);
+            ds->Close();
+            EXPECT_EQ(DataErrorCode([&] { i->AsInteger(); }), 341);
+        }
+    }
+}
+
 TEST_F(FieldTest, DatabaseLiterals) {
     Field(mftString);
     ds.FieldByName("S")->SetAsString("O'Neil");
