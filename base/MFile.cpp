@@ -106,6 +106,7 @@ std::uint64_t TMCustomFile::GetPointer() const {
 
 void TMCustomFile::SetPointer(std::uint64_t position) {
     CheckActiveFor(108, false);
+    if (pointer_ >= 0 && static_cast<std::uint64_t>(pointer_) == position) return; // already there
     std::int64_t now = 0;
     pointer_ = -1;
     if (!platform::SeekFile(handle_, static_cast<std::int64_t>(position), platform::SeekOrigin::Begin, now))
