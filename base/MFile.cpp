@@ -78,31 +78,40 @@ void TMCustomFile::SetActive(bool value) {
             randomAccess_ ? platform::FileAccessPattern::Random : platform::FileAccessPattern::Sequential);
         if (h == platform::kInvalidFile) EMFileError::Generate(this, 104, "CreateFile");
         handle_ = h;
+        pointer_ = -1;
     } else {
         // Failures to flush or close are of no use to anybody here: the handle goes either way.
         if (!readOnly_) platform::FlushFile(handle_);
         platform::CloseFile(handle_);
         handle_ = platform::kInvalidFile;
+        pointer_ = -1;
     }
 }
 
 platform::FileHandle TMCustomFile::ReleaseHandle() {
     platform::FileHandle h = handle_;
     handle_ = platform::kInvalidFile;
+    pointer_ = -1;
     return h;
 }
 
 std::uint64_t TMCustomFile::GetPointer() const {
+    if (!GetActive()) return 0;
+    if (pointer_ >= 0) return static_cast<std::uint64_t>(pointer_);
     std::int64_t position = 0;
-    if (!GetActive() || !platform::SeekFile(handle_, 0, platform::SeekOrigin::Current, position)) return 0;
+    if (!platform::SeekFile(handle_, 0, platform::SeekOrigin::Current, position)) return 0;
+    pointer_ = position;
     return static_cast<std::uint64_t>(position);
 }
 
 void TMCustomFile::SetPointer(std::uint64_t position) {
     CheckActiveFor(108, false);
+    if (pointer_ >= 0 && static_cast<std::uint64_t>(pointer_) == position) return; // already there
     std::int64_t now = 0;
+    pointer_ = -1;
     if (!platform::SeekFile(handle_, static_cast<std::int64_t>(position), platform::SeekOrigin::Begin, now))
         EMFileError::Generate(this, 108, "SetFilePointer");
+    pointer_ = now;
 }
 
 std::uint64_t TMCustomFile::GetSize() const {
@@ -115,8 +124,11 @@ void TMCustomFile::DoWrite(const void* buffer, std::int64_t count) {
     if (count < 1) return;
     CheckActiveFor(109, true);
     std::size_t written = 0;
+    const std::int64_t before = pointer_;
+    pointer_ = -1; // a failed write may have moved it by any part of the count
     if (!platform::WriteFile(handle_, buffer, static_cast<std::size_t>(count), written))
         EMFileError::Generate(this, 109, "WriteFile");
+    if (before >= 0) pointer_ = before + static_cast<std::int64_t>(written);
     if (written < static_cast<std::size_t>(count)) EMFileError::Generate(this, 110, "WriteFile");
 }
 
@@ -124,8 +136,11 @@ std::int64_t TMCustomFile::DoRead(void* buffer, std::int64_t count) {
     CheckActiveFor(111, false);
     if (count < 1) return 0;
     std::size_t read = 0;
+    const std::int64_t before = pointer_;
+    pointer_ = -1;
     if (!platform::ReadFile(handle_, buffer, static_cast<std::size_t>(count), read))
         EMFileError::Generate(this, 111, "ReadFile");
+    if (before >= 0) pointer_ = before + static_cast<std::int64_t>(read);
     return std::min<std::int64_t>(static_cast<std::int64_t>(read), count);
 }
 
@@ -220,13 +235,18 @@ void TMFile::WriteStringsToFile(const std::string& fileName, const TStringList& 
 
 void TMFile::ReadStringsFromFile(const std::string& fileName, TStringList& strings, int bufferSize) {
     strings.Clear();
-    const std::int64_t chunkSize = std::clamp(bufferSize, kMinBlock, kMaxBlock);
+    std::int64_t chunkSize = std::clamp(bufferSize, kMinBlock, kMaxBlock);
     try {
         TMFile file(nullptr);
         file.SetReadOnly(true);
         file.SetPath(fileName);
         file.Open();
         file.SetPointer(0);
+        // A small file needs no larger chunk than itself (one byte more, so that its first read
+        // comes back short and ends the loop).
+        const std::uint64_t fileSize = file.GetSize();
+        if (fileSize < static_cast<std::uint64_t>(chunkSize))
+            chunkSize = std::max<std::int64_t>(kMinBlock, static_cast<std::int64_t>(fileSize) + 1);
         std::vector<char> chunk(static_cast<std::size_t>(chunkSize));
         std::string line;     // the piece of a line that began in an earlier chunk
         bool afterCr = false; // the last byte seen ended a line with CR, across chunk borders too

@@ -83,6 +83,9 @@ private:
     void CheckActiveFor(std::int32_t code, bool forWriting) const;
 
     platform::FileHandle handle_ = platform::kInvalidFile;
+    // Where the handle's pointer stands, as this object moved it, or -1 when not known: readers
+    // that ask for it per line or per block cost no system call for it then.
+    mutable std::int64_t pointer_ = -1;
     bool readOnly_ = false;
     bool randomAccess_ = false;
 };

@@ -11,12 +11,17 @@ inline bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Without leading and trailing blanks and control characters.
-inline std::string Trim(const std::string& s) {
+// Without leading and trailing blanks and control characters, as a view into s.
+inline std::string_view TrimmedView(std::string_view s) {
     std::size_t b = 0, e = s.size();
     while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
     while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
     return s.substr(b, e - b);
+}
+
+// Without leading and trailing blanks and control characters.
+inline std::string Trim(const std::string& s) {
+    return std::string(TrimmedView(s));
 }
 
 // The whole text as a signed 32-bit number: an optional sign and decimal digits, nothing else, the

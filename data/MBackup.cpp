@@ -754,14 +754,19 @@ bool TMBackup::ReadHeader(TMBackupHeader& header, int& blocks, bool& lastFile, T
                              {"User:", &header.User},
                              {"Station:", &header.Station},
                              {"Comment:", &header.Comment}};
-    auto is = [&](const char* key) {
-        std::string k = key;
-        std::string t = text_basics::Trim(line);
-        if (t.empty() || t.size() < k.size()) return false;
-        if (TxTools(t.substr(0, k.size())).Compare(k, true) != 0) return false;
-        value = text_basics::Trim(t.substr(k.size()));
+    // The line is trimmed once; each key is then a case-blind prefix compared in place (the keys
+    // are many and a damaged header line can be long).
+    std::string trimmed;
+    auto is = [&](std::string_view key) {
+        const std::string& t = trimmed;
+        if (t.empty() || t.size() < key.size()) return false;
+        for (std::size_t i = 0; i < key.size(); ++i)
+            if (cp1250::ToUpper(t[i]) != cp1250::ToUpper(key[i])) return false;
+        value = text_basics::Trim(t.substr(key.size()));
         return true;
     };
+    constexpr std::string_view kParamKeys[8] = {
+        "Param1:", "Param2:", "Param3:", "Param4:", "Param5:", "Param6:", "Param7:", "Param8:"};
     for (;;) {
         std::uint64_t lineStart = GetPointer();
         if (!DoReadLine(line, "\r\n")) return false;
@@ -771,8 +776,9 @@ bool TMBackup::ReadHeader(TMBackupHeader& header, int& blocks, bool& lastFile, T
             SetPointer(lineStart + marker);
             return false;
         }
+        trimmed = text_basics::Trim(line);
         if (is("Checksum:")) return TxTools(value).Compare(Hex(checksum, 2), true) == 0;
-        checksum ^= XorOf(text_basics::Trim(line));
+        checksum ^= XorOf(trimmed);
         if (is("Blocks:"))
             blocks = ReadDecimal(value);
         else if (is("File index:"))
@@ -800,7 +806,7 @@ bool TMBackup::ReadHeader(TMBackupHeader& header, int& blocks, bool& lastFile, T
                     break;
                 }
             for (int i = 0; i < 8 && !matched; ++i)
-                if (is(("Param" + std::to_string(i + 1) + ":").c_str())) {
+                if (is(kParamKeys[i])) {
                     header.Params[i] = value;
                     matched = true;
                 }

@@ -72,7 +72,8 @@ std::string TMField::GetNamePath() const {
 // Naming and structure
 
 bool TMField::IsTheSameName(const std::string& a, const std::string& b) {
-    std::string ta = text_basics::Trim(a), tb = text_basics::Trim(b);
+    // Views, not copies: every field added to a collection is compared with all the others.
+    const std::string_view ta = text_basics::TrimmedView(a), tb = text_basics::TrimmedView(b);
     if (ta.empty() || tb.empty()) return false;
     return collation::Compare(ta, tb, true) == 0;
 }

@@ -20,5 +20,11 @@ for f in "${fuzzers[@]}"; do
     "$f" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
         -entropic_feature_frequency_threshold=16 "${dirs[@]}" \
         >"build/fuzz/$name.log" 2>&1 || { tail -40 "build/fuzz/$name.log"; exit 1; }
+    # libFuzzer ends its log with "Done N runs in S second(s)": the runs a second over the whole time.
+    runs=$(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 \2/p' "build/fuzz/$name.log" | tail -1)
+    if [[ -n "$runs" ]]; then
+        read -r n s <<<"$runs"
+        echo "fuzz: $name: $n runs, $((n / (s > 0 ? s : 1))) a second"
+    fi
 done
 echo "fuzz: ${#fuzzers[@]} fuzzers ran clean"

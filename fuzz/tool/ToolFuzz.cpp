@@ -7,15 +7,15 @@
 #include <sstream>
 #include <string>
 
+#include "fuzz/support/ScratchFolder.h"
 #include "platform/Files.h"
-#include "platform/System.h"
 #include "tool/Commands.h"
 
 namespace {
 
+// In the fuzzer's folder in RAM, removed when it ends.
 const std::string& ScratchFile() {
-    static const std::string path = platform::JoinPath(
-        platform::TempDirectory(), "vxfuzz-tool-" + std::to_string(platform::CurrentThreadId()) + ".dat");
+    static const std::string path = fuzz_support::Scratch("tool").File("input.dat");
     return path;
 }
 

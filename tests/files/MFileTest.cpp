@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -123,6 +127,78 @@ TEST(MFile, WritesReadsAndMovesThePointer) {
     f.Flush();
     f.Close();
     EXPECT_EQ(dir.Read("a.bin"), "new\r\n");
+}
+
+// The pointer the file keeps for itself must be the system's: random reads, writes, moves, line
+// reads and cuts against a copy of the content kept here, and the handle asked at the end.
+TEST(MFile, ThePointerFollowsEveryOperation) {
+    std::uint64_t seed = (static_cast<std::uint64_t>(std::random_device()()) << 32) ^ std::random_device()();
+    if (const char* s = std::getenv("VX_TEST_SEED")) seed = std::strtoull(s, nullptr, 10);
+    SCOPED_TRACE("VX_TEST_SEED=" + std::to_string(seed));
+    std::mt19937_64 g(seed);
+    TempDir dir;
+    dir.Write("p.bin", "");
+    TMFile f;
+    f.SetPath(dir.File("p.bin"));
+    f.Open();
+    std::string content;
+    std::size_t at = 0;
+    for (int step = 0; step < 2000; ++step) {
+        switch (g() % 5) {
+        case 0: { // writes, past the end too
+            std::string bytes(g() % 40, '\0');
+            for (char& c : bytes) c = "ab\r\n"[g() % 4];
+            f.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+            if (content.size() < at + bytes.size()) content.resize(at + bytes.size(), '\0');
+            content.replace(at, bytes.size(), bytes);
+            at += bytes.size();
+            break;
+        }
+        case 1: { // reads, up to the end
+            char buf[64];
+            const std::int64_t want = static_cast<std::int64_t>(g() % sizeof buf);
+            const std::int64_t got = f.Read(buf, want);
+            const std::size_t expected =
+                std::min<std::size_t>(want, content.size() > at ? content.size() - at : 0);
+            ASSERT_EQ(got, static_cast<std::int64_t>(expected));
+            if (expected > 0) {
+                ASSERT_EQ(std::string(buf, expected), content.substr(at, expected));
+            }
+            at += expected;
+            break;
+        }
+        case 2: // moves, a little past the end too
+            at = g() % (content.size() + 4);
+            f.SetPointer(at);
+            break;
+        case 3: { // a line: it ends at a CR, LF or zero byte; the break takes each of them once
+            std::string line;
+            if (f.ReadLine(line, "\r\n")) {
+                ASSERT_EQ(content.compare(at, line.size(), line), 0);
+                at += line.size();
+                std::string ends("\r\n\0", 3);
+                while (at < content.size() && ends.find(content[at]) != std::string::npos)
+                    ends.erase(ends.find(content[at++]), 1);
+            } else {
+                at = std::max(at, content.size());
+            }
+            break;
+        }
+        default: // the file cut where the pointer stands
+            if (at <= content.size()) {
+                f.SetEof();
+                content.resize(at);
+            }
+        }
+        ASSERT_EQ(f.GetPointer(), at) << "step " << step;
+    }
+    ASSERT_EQ(f.GetSize(), content.size());
+    const platform::FileHandle h = f.ReleaseHandle();
+    std::int64_t system = -1;
+    ASSERT_TRUE(platform::SeekFile(h, 0, platform::SeekOrigin::Current, system));
+    platform::CloseFile(h);
+    EXPECT_EQ(system, static_cast<std::int64_t>(at));
+    EXPECT_EQ(dir.Read("p.bin"), content);
 }
 
 // The bad inputs a caller meets in practice: each is the opening error with the system's
