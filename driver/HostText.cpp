@@ -9,16 +9,10 @@ namespace hosttext {
 
 namespace {
 constexpr std::size_t kMaxText = 300;
-bool IsBlank(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
 } // namespace
 
 std::string_view TrimmedView(std::string_view text) {
-    std::size_t b = 0, e = text.size();
-    while (b < e && IsBlank(text[b])) ++b;
-    while (e > b && IsBlank(text[e - 1])) --e;
-    return text.substr(b, e - b);
+    return text_basics::TrimmedView(text); // the characters of code 32 or below
 }
 
 std::string Trim(std::string_view text) {
