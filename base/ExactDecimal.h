@@ -5,6 +5,7 @@
 // back bit for bit.
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace exact_decimal {
 
@@ -13,6 +14,17 @@ namespace exact_decimal {
 // decimal point. Too large gives infinity, too small 0; no digits at all give 0.
 double NearestDouble(std::string_view digits, std::size_t point);
 long double NearestExtended(std::string_view digits, std::size_t point);
+
+// The nearest double or extended value as above, negated when negative; a zero has no sign.
+template <typename T> T NearestSigned(std::string_view digits, std::size_t point, bool negative) {
+    T value;
+    if constexpr (std::is_same_v<T, double>)
+        value = NearestDouble(digits, point);
+    else
+        value = NearestExtended(digits, point);
+    if (value == 0) return 0;
+    return negative ? -value : value;
+}
 
 // Appends the shortest text of digits, with "." and a leading "-" where needed, that the readers
 // above bring back to the (finite) value: at most 17 significant digits for a double, 21 for an

@@ -79,13 +79,7 @@ template <typename T> T DBFieldValue(const std::string& text) {
         break;
     }
     const std::string_view digits(text.data() + start, i - start);
-    T value;
-    if constexpr (std::is_same_v<T, double>)
-        value = exact_decimal::NearestDouble(digits, point);
-    else
-        value = exact_decimal::NearestExtended(digits, point);
-    if (value == 0) return 0;
-    return negative ? -value : value;
+    return exact_decimal::NearestSigned<T>(digits, point, negative);
 }
 
 template <typename T> std::string NumberText(T value, int minDecimals, int maxDecimals, char separator) {

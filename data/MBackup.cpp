@@ -221,13 +221,7 @@ template <typename T> T ReadNumber(std::string_view text) {
         else
             return TxfTools().FromDBField(std::string(text)).Value();
     }
-    T value;
-    if constexpr (std::is_same_v<T, double>)
-        value = exact_decimal::NearestDouble(digits, point);
-    else
-        value = exact_decimal::NearestExtended(digits, point);
-    if (value == 0) return 0;
-    return negative ? -value : value;
+    return exact_decimal::NearestSigned<T>(digits, point, negative);
 }
 
 // Trimmed, and without CR, LF and zero bytes, so that a text stays on its header line.
