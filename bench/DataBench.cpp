@@ -32,7 +32,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include "base/MFile.h"
