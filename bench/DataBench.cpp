@@ -15,8 +15,9 @@
 //    about as much as storing a record, and varies with the neighbours: with glibc giving freed
 //    memory back to the system after every run, each run paid for all of its memory afresh and a
 //    restore's speed moved by half between runs. Here the allocator keeps what it was given, and
-//  - one run of each part goes first and is not counted: it takes that memory from the system and
-//    brings in the program's code and tables;
+//  - one run of each part goes first and is not counted (three for the backup, whose restores
+//    need a few runs before the heap holds all they ask for): it takes that memory from the system
+//    and brings in the program's code and tables;
 //  - the records a run writes or sorts, made before its clock starts.
 // The backup file is written to and read from DIR, normally a RAM folder (/dev/shm), so that the
 // disk's speed is no part of it; the floor is the same bytes written and read through the file
@@ -335,14 +336,15 @@ void Backup(const std::filesystem::path& folder, const std::string& what) {
     int blocks = 0, records = 0;
     std::vector<double> w, r, pw, pr;
     double mb = 0;
-    for (int k = 0; k <= kRuns; ++k) { // run 0 is not counted
+    constexpr int kWarmUps = 3;
+    for (int k = -kWarmUps; k < kRuns; ++k) { // the runs below 0 are not counted
         double write = 0, read = 0, plainWrite = 0, plainRead = 0;
-        if (what != "restore" || k == 0) write = WriteBackup(ds, path, blocks);
+        if (what != "restore" || k == -kWarmUps) write = WriteBackup(ds, path, blocks);
         const std::uint64_t bytes = std::filesystem::file_size(path);
         mb = double(bytes) / 1e6;
         if (what != "write") read = RestoreBackup(path, records);
         PlainFile(plain, bytes, plainWrite, plainRead);
-        if (k == 0) continue;
+        if (k < 0) continue;
         w.push_back(mb / write);
         r.push_back(mb / read);
         pw.push_back(mb / plainWrite);

@@ -9,8 +9,7 @@ namespace platform {
 // Allocations of at least this many bytes are worth the large-page path.
 inline constexpr std::size_t kLargePage = std::size_t{2} << 20;
 
-// Throws std::bad_alloc when there is no memory. bytes must be the same in both calls. Freed blocks
-// of exactly kLargePage bytes are kept for reuse (up to 128 MB), not given back to the system.
+// Throws std::bad_alloc when there is no memory. bytes must be the same in both calls.
 void* AllocateLarge(std::size_t bytes);
 void FreeLarge(void* block, std::size_t bytes) noexcept;
 

@@ -1,5 +1,4 @@
 #include "platform/Memory.h"
-#include "platform/MemorySystem.h"
 
 #include <sys/mman.h>
 
@@ -8,7 +7,7 @@
 
 namespace platform {
 
-void* SystemAllocateLarge(std::size_t bytes) {
+void* AllocateLarge(std::size_t bytes) {
     const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
     void* block = std::aligned_alloc(kLargePage, rounded);
     if (block == nullptr) throw std::bad_alloc();
@@ -19,7 +18,7 @@ void* SystemAllocateLarge(std::size_t bytes) {
     return block;
 }
 
-void SystemFreeLarge(void* block, std::size_t) noexcept {
+void FreeLarge(void* block, std::size_t) noexcept {
     std::free(block);
 }
 
