@@ -15,7 +15,7 @@
 //    about as much as storing a record, and varies with the neighbours: with glibc giving freed
 //    memory back to the system after every run, each run paid for all of its memory afresh and a
 //    restore's speed moved by half between runs. Here the allocator keeps what it was given, and
-//  - one run of each part goes first and is not counted (three for the backup, whose restores
+//  - one run of each figure goes first and is not counted (three for the backup, whose restores
 //    need a few runs before the heap holds all they ask for): it takes that memory from the system
 //    and brings in the program's code and tables;
 //  - the records a run writes or sorts, made before its clock starts.
@@ -133,7 +133,7 @@ struct Row {
     std::optional<std::string> Pusty;
 };
 
-// One run of part 1: times in seconds, heap in bytes a record.
+// One run of the records figure: times in seconds, heap in bytes a record.
 struct RecordsRun {
     double Write = 0, Read = 0, VectorWrite = 0, VectorRead = 0;
     double Heap = 0, VectorHeap = 0;
@@ -217,7 +217,7 @@ void Records() {
                 Format(SpreadOf(Ratios(r, vr))).c_str(), last.Check < 0 ? "   VALUES DIFFER" : "");
 }
 
-// One run of part 2: QuickSort's and std::sort's seconds; false when the orders differ.
+// One run of the sort figure: the seconds of QuickSort and of std::sort; false when the orders differ.
 bool SortOnce(double& quick, double& stdsort) {
     TMDataSet ds;
     Fill(ds, kRecords, 12345);
@@ -369,7 +369,7 @@ int main(int argc, char** argv) {
     platform::KeepFreedMemory();
     std::filesystem::path folder =
         argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
-    // A second argument runs one part alone, for profiling.
+    // A second argument runs one figure alone, for profiling.
     std::string only = argc > 2 ? argv[2] : "";
     if (argc > 3) kRecords = std::max(1, std::atoi(argv[3]));
     if (only.empty() || only == "records") Records();
