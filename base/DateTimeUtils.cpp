@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "base/Exception.h"
@@ -23,17 +24,29 @@ constexpr long long DaysFromCivil(long long y, unsigned m, unsigned d) {
     return era * 146097 + static_cast<long long>(doe) - 719468;
 }
 
+// The date of a day counted from 1 January 1970 (-12 million to 12 million), by the Euclidean
+// affine functions of C. Neri and L. Schneider: a few multiplications, where the era arithmetic
+// costs divisions. The count is moved by 82 cycles of 400 years so that all of it is unsigned.
 void CivilFromDays(long long z, int& year, int& month, int& day) {
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long y = static_cast<long long>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    year = static_cast<int>(y + (month <= 2));
+    constexpr std::uint32_t kCycles = 82;
+    constexpr std::uint32_t kShift = 719468 + 146097 * kCycles;
+    const auto n = static_cast<std::uint32_t>(z + kShift);
+    // The century and the day in it.
+    const std::uint32_t n1 = 4 * n + 3;
+    const std::uint32_t century = n1 / 146097;
+    const std::uint32_t dayOfCentury = n1 % 146097 / 4;
+    // The year of the century and the day in it, the year starting on 1 March.
+    const std::uint64_t p2 = std::uint64_t{2939745} * (4 * dayOfCentury + 3);
+    const auto yearOfCentury = static_cast<std::uint32_t>(p2 >> 32);
+    const std::uint32_t dayOfYear = static_cast<std::uint32_t>(p2) / 2939745 / 4;
+    // The month (3 to 14) and the day in it.
+    const std::uint32_t n3 = 2141 * dayOfYear + 197913;
+    const std::uint32_t m = n3 >> 16;
+    const bool nextYear = dayOfYear >= 306; // January and February
+    day = static_cast<int>((n3 & 0xFFFF) / 2141 + 1);
+    month = static_cast<int>(nextYear ? m - 12 : m);
+    year = static_cast<int>(100 * century + yearOfCentury) - static_cast<int>(400 * kCycles) +
+           (nextYear ? 1 : 0);
 }
 
 // 30 December 1899 counted from 1 January 1970.
@@ -126,17 +139,23 @@ DateTimeParts DecodeDateTime(TDateTime value) {
     if (!(value > kMinDateTime - 1 && value < kMaxDateTime + 1))
         throw EConvertError(std::string("Wartość daty i czasu poza zakresem"_pl));
     // Whole milliseconds; the date part counts towards zero, the time part is the distance from it.
-    const long long total = std::llround(value * static_cast<double>(kMsPerDay));
+    // Rounded half away from zero, as llround does, without its call: the fraction a whole part
+    // leaves is exact in a double.
+    const double scaled = value * static_cast<double>(kMsPerDay);
+    long long total = static_cast<long long>(scaled);
+    const double fraction = scaled - static_cast<double>(total);
+    total += fraction >= 0.5 ? 1 : (fraction <= -0.5 ? -1 : 0);
     const long long days = total / kMsPerDay;
     const long long ms = (total < 0 ? -total : total) % kMsPerDay;
     DateTimeParts p;
     CivilFromDays(days + kEpochOffset, p.Year, p.Month, p.Day);
     if (p.Year < 1 || p.Year > 9999)
         throw EConvertError(std::string("Wartość daty i czasu poza zakresem"_pl));
-    p.Hour = static_cast<int>(ms / 3600000);
-    p.Minute = static_cast<int>(ms / 60000 % 60);
-    p.Second = static_cast<int>(ms / 1000 % 60);
-    p.Millisecond = static_cast<int>(ms % 1000);
+    const auto dayMs = static_cast<std::uint32_t>(ms); // below a day: 32 bits are quicker
+    p.Hour = static_cast<int>(dayMs / 3600000);
+    p.Minute = static_cast<int>(dayMs / 60000 % 60);
+    p.Second = static_cast<int>(dayMs / 1000 % 60);
+    p.Millisecond = static_cast<int>(dayMs % 1000);
     return p;
 }
 

@@ -279,12 +279,10 @@ void TdtTools::AppendCompressed(std::string& out) const {
     const DateTimeParts p = DecodeDateTime(value_);
     // Every part is within its width (the year 1..9999): 17 digits, two at a time, in one append,
     // as backup files write one per record.
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     char digits[17];
-    const auto pair = [&](int at, int value) { std::memcpy(digits + at, kPairs + 2 * value, 2); };
+    const auto pair = [&](int at, int value) {
+        text_basics::WriteTwoDigits(digits + at, static_cast<unsigned>(value));
+    };
     pair(0, p.Year / 100);
     pair(2, p.Year % 100);
     pair(4, p.Month);

@@ -59,6 +59,16 @@ inline void AppendZeroPadded(std::string& out, int value, int width) {
     while (count > 0) out += digits[--count];
 }
 
+// The two digits of value (0 to 99) at out[0] and out[1]: writers of long digit runs go two at a
+// time.
+inline void WriteTwoDigits(char* out, unsigned value) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    std::memcpy(out, kPairs + 2 * value, 2);
+}
+
 // Whether any of the eight bytes of w is below n (n at most 128): scans step over a word of
 // ordinary text at a time.
 inline bool AnyByteBelow(std::uint64_t w, std::uint8_t n) {

@@ -143,27 +143,35 @@ void AppendDBNumber(std::string& out, long double v, bool extended) {
                 if (static_cast<double>(units) / 1e12 != magnitude) return AppendShortest(out, v, extended);
                 checked = true;
             }
-            unsigned long long ip = units / 1000000000000ULL, fp = units % 1000000000000ULL;
+            const unsigned long long ip = units / 1000000000000ULL;
+            unsigned long long fp = units % 1000000000000ULL;
             char buf[48];
-            char* p = buf + sizeof buf;
+            char* p = buf;
+            if (v < 0 && units != 0) *p++ = '-';
+            p = std::to_chars(p, buf + sizeof buf, ip).ptr;
             if (fp) {
+                // The decimals without their trailing zeros (at most 11), taken off in steps of
+                // 6, 3, 2 and 1, then written two at a time from the last.
                 int digits = 12;
-                while (fp % 10 == 0) {
-                    fp /= 10;
-                    --digits;
+                const auto strip = [&](unsigned long long scale, int step) {
+                    if (fp % scale != 0) return;
+                    fp /= scale;
+                    digits -= step;
+                };
+                strip(1000000, 6);
+                strip(1000, 3);
+                strip(100, 2);
+                strip(10, 1);
+                *p++ = '.';
+                char* at = p + digits;
+                p = at;
+                for (; digits >= 2; digits -= 2, fp /= 100) {
+                    at -= 2;
+                    text_basics::WriteTwoDigits(at, static_cast<unsigned>(fp % 100));
                 }
-                while (digits-- > 0) {
-                    *--p = static_cast<char>('0' + fp % 10);
-                    fp /= 10;
-                }
-                *--p = '.';
+                if (digits) *--at = static_cast<char>('0' + fp);
             }
-            do {
-                *--p = static_cast<char>('0' + ip % 10);
-                ip /= 10;
-            } while (ip);
-            if (v < 0 && units != 0) *--p = '-';
-            const std::string_view text(p, static_cast<std::size_t>(buf + sizeof buf - p));
+            const std::string_view text(buf, static_cast<std::size_t>(p - buf));
             if (checked || ReadsBack(text, v, extended)) {
                 out += text;
                 return;
@@ -493,73 +501,85 @@ int TMBackup::StoreFieldDefinitions(const std::string& dataType, TMCustomDataSet
     return static_cast<int>(defs.size());
 }
 
-bool TMBackup::StoreValues(const std::string& dataType, TMCustomDataSet* ds,
+void TMBackup::ReadFieldValue(const std::string& dataType, TMCustomDataSet* ds, int i, TMFieldType kind,
+                              TMField* f, std::string& s, TMCellValue& value) {
+    bool isNull = true;
+    std::int32_t iv = 0;
+    double fv = 0;
+    mextended xv = 0;
+    TDateTime dv = 0;
+    s.clear();
+    if (f) {
+        // A null field reads as the kind's empty value, so only that value needs asking whether
+        // the field is null: one look at the record where there were two.
+        switch (kind) {
+        case mftString:
+            s = f->AsString();
+            isNull = s.empty() && f->IsNull();
+            break;
+        case mftInteger:
+            iv = f->AsInteger();
+            isNull = iv == 0 && f->IsNull();
+            break;
+        case mftFloat:
+            fv = f->AsFloat();
+            isNull = fv == 0 && f->IsNull();
+            break;
+        case mftExtended:
+            xv = f->AsExtended();
+            isNull = xv == 0 && f->IsNull();
+            break;
+        case mftDateTime:
+            dv = f->AsDateTime();
+            isNull = dv == TMField::kNullDateTime && f->IsNull();
+            break;
+        }
+    }
+    if (OnStoreFieldValue) OnStoreFieldValue(this, dataType, ds, i, kind, isNull, s, iv, fv, xv, dv);
+    value.Null = isNull;
+    value.Text = s;
+    value.Integer = iv;
+    value.Float = kind == mftDateTime ? dv : fv;
+    value.Extended = xv;
+}
+
+bool TMBackup::StoreValues(const std::string& dataType, TMCustomDataSet* ds, const TMDataSet* memory,
                            const std::vector<Definition>& defs) {
     line_.clear();
     std::string s;
     for (std::size_t i = 0; i < defs.size(); ++i) {
-        TMFieldType kind = defs[i].Kind;
-        bool isNull = true;
-        s.clear();
-        std::int32_t iv = 0;
-        double fv = 0;
-        mextended xv = 0;
-        TDateTime dv = 0;
-        if (TMField* f = defs[i].Field) {
-            // A null field reads as the kind's empty value, so only that value needs asking whether
-            // the field is null: one look at the record where there were two.
-            switch (kind) {
-            case mftString:
-                s = f->AsString();
-                isNull = s.empty() && f->IsNull();
-                break;
-            case mftInteger:
-                iv = f->AsInteger();
-                isNull = iv == 0 && f->IsNull();
-                break;
-            case mftFloat:
-                fv = f->AsFloat();
-                isNull = fv == 0 && f->IsNull();
-                break;
-            case mftExtended:
-                xv = f->AsExtended();
-                isNull = xv == 0 && f->IsNull();
-                break;
-            case mftDateTime:
-                dv = f->AsDateTime();
-                isNull = dv == TMField::kNullDateTime && f->IsNull();
-                break;
-            }
-        }
-        if (OnStoreFieldValue)
-            OnStoreFieldValue(this, dataType, ds, static_cast<int>(i), kind, isNull, s, iv, fv, xv, dv);
+        const TMFieldType kind = defs[i].Kind;
+        TMField* f = defs[i].Field;
+        TMCellValue value;
+        if (!f || !memory || f->DataType() != kind || !memory->ReadCurrentCell(f->DSIndex, kind, value))
+            ReadFieldValue(dataType, ds, static_cast<int>(i), kind, f, s, value);
         if (i > 0) line_ += kSeparator;
-        if (isNull) {
+        if (value.Null) {
             line_ += kNull;
             continue;
         }
         // Numbers and date-times are digits, a sign and a point: nothing in them needs escaping.
         switch (kind) {
         case mftString:
-            if (s.empty() && i == 0)
+            if (value.Text.empty() && i == 0)
                 line_.append(kEmptyText, sizeof kEmptyText);
             else
-                AppendValueText(line_, s.data(), s.size());
+                AppendValueText(line_, value.Text.data(), value.Text.size());
             break;
         case mftInteger: {
             char digits[16];
-            auto end = std::to_chars(digits, digits + sizeof digits, iv).ptr;
+            auto end = std::to_chars(digits, digits + sizeof digits, value.Integer).ptr;
             line_.append(digits, static_cast<std::size_t>(end - digits));
             break;
         }
         case mftFloat:
-            AppendDBNumber(line_, fv, false);
+            AppendDBNumber(line_, value.Float, false);
             break;
         case mftExtended:
-            AppendDBNumber(line_, xv, true);
+            AppendDBNumber(line_, value.Extended, true);
             break;
         case mftDateTime:
-            TdtTools(dv).AppendCompressed(line_);
+            TdtTools(value.Float).AppendCompressed(line_);
             break;
         }
     }
@@ -634,12 +654,17 @@ bool TMBackup::WriteBlock(const std::string& dataType, TMCustomDataSet* ds) {
         ClearBlock();
         std::vector<Definition> defs;
         StoreFieldDefinitions(name, ds, defs);
+        // A plain in-memory dataset is read cell by cell where the values lie, unless a handler may
+        // change the values written (it takes them as strings and numbers of its own).
+        const TMDataSet* memory = !OnStoreFieldValue && typeid(*ds) == typeid(TMDataSet)
+                                      ? static_cast<const TMDataSet*>(ds)
+                                      : nullptr;
         int stored = 0;
         while (!ds->Eof()) {
             bool canStore = true;
             if (OnCanStoreRecord) OnCanStoreRecord(this, name, ds, canStore);
             if (canStore) {
-                if (!StoreValues(name, ds, defs)) {
+                if (!StoreValues(name, ds, memory, defs)) {
                     if (stored > 0) break; // the record starts the next block
                     throw EMDataError(1304, "");
                 }

@@ -176,7 +176,13 @@ private:
     /// Steps of writing.
     int StoreFieldDefinitions(const std::string& dataType, TMCustomDataSet* ds,
                               std::vector<Definition>& defs);
-    bool StoreValues(const std::string& dataType, TMCustomDataSet* ds, const std::vector<Definition>& defs);
+    /// A value of the current record through its field (null past the dataset's fields), as the
+    /// OnStoreFieldValue handler leaves it; a text is kept in s.
+    void ReadFieldValue(const std::string& dataType, TMCustomDataSet* ds, int i, TMFieldType kind, TMField* f,
+                        std::string& s, TMCellValue& value);
+    /// One record's line; memory: the dataset when its cells can be read in place, else null.
+    bool StoreValues(const std::string& dataType, TMCustomDataSet* ds, const TMDataSet* memory,
+                     const std::vector<Definition>& defs);
     int EncodeBlock(std::uint8_t& checksum);
     void WriteHeader(const TMBackupHeader& header, int blocks, bool lastFile, TDateTime start,
                      TDateTime finish);

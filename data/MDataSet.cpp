@@ -955,6 +955,31 @@ bool TMDataSet::SameCurrentString(int ds, int, const std::string& value) const {
     return TextLength(cell) == value.size() && std::memcmp(TextBytes(cell), value.data(), value.size()) == 0;
 }
 
+bool TMDataSet::ReadCurrentCell(int ds, TMFieldType kind, TMCellValue& value) const {
+    if (ds < 0 || static_cast<std::size_t>(ds) >= kinds_.size() ||
+        kinds_[static_cast<std::size_t>(ds)] != kind)
+        return false;
+    const void* cell = Cell(ds);
+    value.Null = cell == nullptr;
+    if (!cell) return true;
+    switch (kind) {
+    case mftString:
+        value.Text = std::string_view(TextBytes(cell), TextLength(cell));
+        break;
+    case mftInteger:
+        value.Integer = ReadCell<std::int32_t>(cell, kind);
+        break;
+    case mftFloat:
+    case mftDateTime:
+        value.Float = ReadCell<double>(cell, kind);
+        break;
+    case mftExtended:
+        value.Extended = ReadCell<mextended>(cell, kind);
+        break;
+    }
+    return true;
+}
+
 std::int32_t TMDataSet::GetCurrentIntegerFieldValue(int ds, int) const {
     const void* cell = Cell(ds);
     return cell ? ReadCell<std::int32_t>(cell, kinds_[static_cast<std::size_t>(ds)]) : 0;

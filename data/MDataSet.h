@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Component.h"
@@ -393,6 +394,17 @@ private:
 ///
 /// Typical use: Fields()->Add() and name and type each field, Open(), then Append() and write
 /// through the fields, or First() / Next() until Eof() and read through them.
+/// A cell's value read where it lies: null, or the member of the cell's kind (float and date-time
+/// share Float; a text stays in the record, valid until that record changes). Extended is set
+/// only for its kind: a copy of an 80-bit value costs more than the rest of a small cell.
+struct TMCellValue {
+    bool Null = true;
+    std::string_view Text;
+    std::int32_t Integer = 0;
+    double Float = 0;
+    mextended Extended;
+};
+
 class VXLUMO_API TMDataSet : public TMCustomDataSet {
     VX_CLASS(TMDataSet, TMCustomDataSet)
 public:
@@ -424,6 +436,10 @@ public:
 
     /// Compares the text cell in place, without a copy.
     bool SameCurrentString(int ds, int db, const std::string& value) const override;
+    /// Reads the current record's cell of slot ds in place, for writers that read every value of
+    /// many records without a copy or a virtual step; false (value untouched) when the slot does
+    /// not store its cells as kind.
+    bool ReadCurrentCell(int ds, TMFieldType kind, TMCellValue& value) const;
     /// True when closed or without records.
     bool GetIsEmpty() const override { return !Active() || store_->Records().GetIsEmpty(); }
     /// The records, for measuring memory and for tests.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "ToolsLocale.h"
 #include "base/DateTimeUtils.h"
@@ -80,6 +82,44 @@ TEST(DateTimeUtils, DecodeRoundsToTheMillisecondAndCountsNegativeTimesFromTheEpo
     EXPECT_EQ(before.Hour, 6);
     EXPECT_EQ(CombineDateTime(-1, 0.25), -1.25);
     EXPECT_EQ(CombineDateTime(1, 0.25), 1.25);
+}
+
+TEST(DateTimeUtils, EveryDayOfTheCalendarDecodesToTheNextDate) {
+    int y = 0, m = 0, d = 0;
+    DecodeDate(kMinDateTime, y, m, d);
+    ASSERT_EQ((std::vector<int>{y, m, d}), (std::vector<int>{1, 1, 1}));
+    for (double day = kMinDateTime + 1; day < kMaxDateTime; ++day) {
+        const int py = y, pm = m, pd = d;
+        DecodeDate(day, y, m, d);
+        const bool nextDay = y == py && m == pm && d == pd + 1;
+        const bool nextMonth = y == py && m == pm + 1 && d == 1 && pd == DaysInMonth(py, pm);
+        const bool nextYear = y == py + 1 && m == 1 && d == 1 && pm == 12 && pd == 31;
+        ASSERT_TRUE(nextDay || nextMonth || nextYear) << "day " << day << ": " << y << "-" << m << "-" << d;
+        ASSERT_EQ(EncodeDate(y, m, d), day);
+    }
+    EXPECT_EQ((std::vector<int>{y, m, d}), (std::vector<int>{9999, 12, 31}));
+}
+
+// The parts are those of the value rounded to the nearest millisecond, halves away from zero.
+TEST(DateTimeUtils, DecodeRoundsLikeLlroundOnRandomValues) {
+    const unsigned seed = std::random_device{}();
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> anyDay(kMinDateTime, kMaxDateTime);
+    std::uniform_int_distribution<long long> anyMs(static_cast<long long>(kMinDateTime) * 86400000,
+                                                   static_cast<long long>(kMaxDateTime) * 86400000);
+    for (int i = 0; i < 200000; ++i) {
+        // Random values, and values within a step of a half millisecond.
+        double v = anyDay(rng);
+        if (i % 2) v = (static_cast<double>(anyMs(rng)) + 0.5) / 86400000.0;
+        if (i % 4 == 3) v = std::nextafter(v, i % 8 == 3 ? 1e9 : -1e9);
+        const long long total = std::llround(v * 86400000.0);
+        const long long ms = (total < 0 ? -total : total) % 86400000;
+        const DateTimeParts p = DecodeDateTime(v);
+        ASSERT_EQ((p.Hour * 60LL + p.Minute) * 60000 + p.Second * 1000 + p.Millisecond, ms)
+            << "seed " << seed << " value " << std::hexfloat << v;
+        ASSERT_EQ(EncodeDate(p.Year, p.Month, p.Day), static_cast<double>(total / 86400000))
+            << "seed " << seed << " value " << std::hexfloat << v;
+    }
 }
 
 TEST(DateTimeUtils, DecodeRefusesValuesOutsideTheCalendar) {
