@@ -173,6 +173,33 @@ TEST_F(BackupTest, RestoreGivesTheSameRecordsWhateverTheDatasetAndItsWatchers) {
     iface.SetDataSet(nullptr);
 }
 
+// A plain dataset is written from its cells where they lie, a descendant through its fields: the
+// blocks are the same to the byte, empty values that are not null included.
+TEST_F(BackupTest, WritingGivesTheSameBlocksWhateverTheDataset) {
+    const auto blocks = [&](TMDataSet& src) {
+        FillAllKinds(src, 300);
+        src.Append();
+        src.FieldByName("S")->SetAsString("");
+        src.FieldByName("I")->SetAsInteger(0);
+        src.FieldByName("F")->SetAsFloat(0);
+        src.FieldByName("X")->SetAsExtended(0);
+        src.FieldByName("D")->SetAsDateTime(0);
+        Write({{"Towary", &src}});
+        const std::string bytes = Bytes();
+        return bytes.substr(bytes.find('\x01'));
+    };
+    TMDataSet plain;
+    LoggingDataSet descendant;
+    const std::string written = blocks(plain);
+    EXPECT_EQ(written, blocks(descendant));
+    EXPECT_NE(written.find("\r\n\x03-\x04"
+                           "0\x04"
+                           "0\x04"
+                           "0\x04"
+                           "18991230000000000\r\n"),
+              std::string::npos);
+}
+
 TEST_F(BackupTest, RestoreIntoAnOpenDatasetMapsByName) {
     TMDataSet src;
     FillAllKinds(src, 20);
