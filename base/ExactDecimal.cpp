@@ -5,8 +5,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
+
+#include "base/TextBasics.h"
 
 namespace exact_decimal {
 namespace {
@@ -426,18 +429,42 @@ bool AppendShortestQuickly(std::string& out, long double value) {
     constexpr int kDigits = std::numeric_limits<long double>::digits;
     const long double magnitude = std::fabs(value);
     if (!(magnitude >= 1e-8L && magnitude < 1e18L)) return false;
+    // magnitude = mantissa / 2^kDigits * 2^exponent, the mantissa's top bit set.
+    std::uint64_t mantissa = 0;
     int exponent = 0;
-    const long double m = std::frexp(magnitude, &exponent); // 0.5 <= m < 1
-    if (m == 0.5L) return false;
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(m, kDigits)); // exact
+    if constexpr (kDigits == 64 && sizeof(long double) >= 10) {
+        // Read off the x87 format's bits (the mantissa, then the sign and biased exponent): the
+        // library's frexp and ldexp cost as much as the rest of the search.
+        std::uint16_t signAndExponent = 0;
+        std::memcpy(&mantissa, &magnitude, sizeof mantissa);
+        std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&magnitude) + 8, 2);
+        exponent = (signAndExponent & 0x7FFF) - 16382;
+    } else {
+        mantissa = static_cast<std::uint64_t>(std::ldexp(std::frexp(magnitude, &exponent), kDigits)); // exact
+    }
+    if (mantissa == std::uint64_t{1} << (kDigits - 1)) return false; // a power of two
     FixedPoint v;
     v.Shift = kDigits - exponent; // 4..90 in this range
     v.Whole = v.Shift >= 64 ? 0 : mantissa >> v.Shift;
     v.Rest = Wide(mantissa) - (Wide(v.Whole) << v.Shift);
+    // With d decimals where 10^-d is below a step of the grid, the nearest text lies within half a
+    // step and reads back: d = floor(Shift * log10(2)) + 1 (the product in fixed point). The
+    // answer is that d or, less often, fewer; the search halves only below d - 1.
     std::uint64_t best = 0;
-    int decimals = 19;
+    int decimals = std::min(19, ((v.Shift * 78913) >> 18) + 1);
     if (ReadsBackWith(v, decimals, best) != 1) return false;
     int low = 0; // the answer lies in low..decimals
+    if (decimals > 0) {
+        std::uint64_t units = 0;
+        const int fewer = ReadsBackWith(v, decimals - 1, units);
+        if (fewer < 0) return false;
+        if (fewer == 0) {
+            low = decimals;
+        } else {
+            best = units;
+            --decimals;
+        }
+    }
     while (low < decimals) {
         const int mid = (low + decimals) / 2;
         std::uint64_t units = 0;
@@ -457,17 +484,26 @@ bool AppendShortestQuickly(std::string& out, long double value) {
         ++whole;
         best -= kPowersOfTen[decimals];
     }
+    // Written from the last digit, two at a time.
     char buf[64];
     char* p = buf + sizeof buf;
-    for (int d = 0; d < decimals; ++d) {
-        *--p = static_cast<char>('0' + best % 10);
-        best /= 10;
+    int d = decimals;
+    for (; d >= 2; d -= 2, best /= 100) {
+        p -= 2;
+        text_basics::WriteTwoDigits(p, static_cast<unsigned>(best % 100));
     }
+    if (d) *--p = static_cast<char>('0' + best % 10);
     if (decimals > 0) *--p = '.';
-    do {
-        *--p = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole);
+    for (; whole >= 100; whole /= 100) {
+        p -= 2;
+        text_basics::WriteTwoDigits(p, static_cast<unsigned>(whole % 100));
+    }
+    if (whole >= 10) {
+        p -= 2;
+        text_basics::WriteTwoDigits(p, static_cast<unsigned>(whole));
+    } else {
+        *--p = static_cast<char>('0' + whole);
+    }
     if (std::signbit(value)) *--p = '-';
     out.append(p, static_cast<std::size_t>(buf + sizeof buf - p));
     return true;
