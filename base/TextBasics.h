@@ -76,6 +76,14 @@ inline bool AnyByteBelow(std::uint64_t w, std::uint8_t n) {
     return ((w - n * kOnes) & ~w & kHighs) != 0;
 }
 
+// The high bit of each of the eight bytes of w that equals c, and no other bit: no carry crosses
+// from one byte into the next, so every hit is exact.
+inline std::uint64_t BytesEqualTo(std::uint64_t w, char c) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t t = w ^ (kOnes * static_cast<unsigned char>(c)); // zero where equal
+    return ~(((t & kLow7) + kLow7) | t | kLow7);
+}
+
 // The first place from p on where a word of eight bytes holds a byte below n, or where fewer than
 // eight bytes are left: scans for line ends go on byte by byte from there.
 inline const char* SkipPlainWords(const char* p, const char* end, std::uint8_t n) {

@@ -1,6 +1,7 @@
 // The exchange buffers on large files, as a timed program:
-//   exchange_bench p1 [goods]     ReadFromFile with the sort against its floor, a plain read-and-split
-//                                 loop of the same file, for random, sorted, reversed and organ-pipe codes
+//   exchange_bench p1 [goods] [ORDER]   ReadFromFile with the sort against its floor, a plain
+//                                 read-and-split loop of the same file, for random, sorted, reversed and
+//                                 organ-pipe codes (or the one ORDER alone, for profiling)
 //   exchange_bench p1-memory ORDER [goods]   peak memory per goods beyond the file's size
 //   exchange_bench p2 [goods]     ComparePLUSets, host goods against as many device codes, half shared
 //   exchange_bench save           KSImpBuf::Save of 100,000 sales rows and 10,000 receipts, with the
@@ -136,17 +137,18 @@ fs::path Scratch() {
     return p;
 }
 
-int P1(int n) {
+int P1(int n, const std::string& only) {
     fs::path dir = Scratch();
     std::printf("P1: %d goods, processor time, median (lowest-highest) of %d runs after warm-up runs\n", n,
                 kRuns);
     for (const std::string order : {"random", "sorted", "reversed", "organ-pipe"}) {
+        if (!only.empty() && order != only) continue;
         std::string path = MakeExportFile(dir, order, n);
         std::vector<double> plain, read, ratio, plainWall, readWall;
         bool right = true;
         // The heap takes a few runs to reach its size (freed blocks are not where the next run
         // wants them at first); after the first order it has.
-        Runs(order == "random" ? 5 : 1, [&](int run) {
+        Runs(order == "random" || !only.empty() ? 5 : 1, [&](int run) {
             auto t = Clock::now();
             double c = CpuNow();
             volatile std::size_t fields = PlainLoop(path);
@@ -307,7 +309,7 @@ int main(int argc, char** argv) {
     try {
         // p1-memory measures the peak of a fresh process, the rest the steady state.
         if (what != "p1-memory") platform::KeepFreedMemory();
-        if (what == "p1") return P1(argc > 2 ? std::atoi(argv[2]) : 100000);
+        if (what == "p1") return P1(argc > 2 ? std::atoi(argv[2]) : 100000, argc > 3 ? argv[3] : "");
         if (what == "p1-memory")
             return P1Memory(argc > 2 ? argv[2] : "random", argc > 3 ? std::atoi(argv[3]) : 100000);
         if (what == "p2") return P2(argc > 2 ? std::atoi(argv[2]) : 100000);

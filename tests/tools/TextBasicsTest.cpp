@@ -68,3 +68,26 @@ TEST(TextBasics, AppendZeroPaddedWritesAsPrintfDoes) {
 }
 
 } // namespace
+
+namespace {
+
+// Every byte value in every place of a word, among neighbours equal to the sought byte plus and
+// minus one (where a carry or a borrow between bytes would show).
+TEST(TextBasics, BytesEqualToMarksExactlyTheEqualBytes) {
+    for (int c = 0; c < 256; ++c)
+        for (int b = 0; b < 256; ++b)
+            for (int place = 0; place < 8; ++place) {
+                unsigned char bytes[8];
+                for (int k = 0; k < 8; ++k) bytes[k] = static_cast<unsigned char>(c + (k % 2 ? 1 : -1));
+                bytes[place] = static_cast<unsigned char>(b);
+                std::uint64_t w = 0, expected = 0;
+                for (int k = 0; k < 8; ++k) {
+                    w |= std::uint64_t{bytes[k]} << (8 * k);
+                    if (bytes[k] == c) expected |= std::uint64_t{0x80} << (8 * k);
+                }
+                ASSERT_EQ(text_basics::BytesEqualTo(w, static_cast<char>(c)), expected)
+                    << "byte " << c << " among " << std::hex << w;
+            }
+}
+
+} // namespace
