@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "base/ExtendedBits.h"
 #include "base/TextBasics.h"
 
 namespace exact_decimal {
@@ -432,16 +433,8 @@ bool AppendShortestQuickly(std::string& out, long double value) {
     // magnitude = mantissa / 2^kDigits * 2^exponent, the mantissa's top bit set.
     std::uint64_t mantissa = 0;
     int exponent = 0;
-    if constexpr (kDigits == 64 && sizeof(long double) >= 10) {
-        // Read off the x87 format's bits (the mantissa, then the sign and biased exponent): the
-        // library's frexp and ldexp cost as much as the rest of the search.
-        std::uint16_t signAndExponent = 0;
-        std::memcpy(&mantissa, &magnitude, sizeof mantissa);
-        std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&magnitude) + 8, 2);
-        exponent = (signAndExponent & 0x7FFF) - 16382;
-    } else {
-        mantissa = static_cast<std::uint64_t>(std::ldexp(std::frexp(magnitude, &exponent), kDigits)); // exact
-    }
+    extended_bits::Decompose(magnitude, mantissa, exponent);
+    mantissa >>= 64 - kDigits;
     if (mantissa == std::uint64_t{1} << (kDigits - 1)) return false; // a power of two
     FixedPoint v;
     v.Shift = kDigits - exponent; // 4..90 in this range

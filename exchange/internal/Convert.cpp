@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/Exception.h"
+#include "base/ExtendedBits.h"
 #include "driver/HostText.h"
 
 namespace exchange_convert {
@@ -29,16 +30,57 @@ int StrToIntDef(std::string_view text, int fallback) {
 namespace {
 
 #if defined(__SIZEOF_INT128__)
+// n / D and whether something remains, for D below 2^32, in three 64-bit steps (32-bit digits
+// under a 64-bit top one): with D known, each is a multiplication where a 128-bit division is a
+// library call.
+template <std::uint64_t D> unsigned __int128 DivideBySmall(unsigned __int128 n, bool& inexact) {
+    static_assert(D < (std::uint64_t{1} << 32));
+    const auto high = static_cast<std::uint64_t>(n >> 64);
+    const auto low = static_cast<std::uint64_t>(n);
+    const std::uint64_t q0 = high / D;
+    const std::uint64_t t1 = (high % D) << 32 | low >> 32;
+    const std::uint64_t q1 = t1 / D; // below 2^32, as the remainder before it is below D
+    const std::uint64_t t2 = (t1 % D) << 32 | (low & 0xFFFFFFFFu);
+    inexact = t2 % D != 0;
+    return static_cast<unsigned __int128>(q0) << 64 | (q1 << 32 | t2 / D);
+}
+
 // m / 10^k (k 1..9) rounded to nearest-even on the 64 bits of an extended value, as strtold
 // rounds it, in integer arithmetic so that the x87 precision setting plays no part.
 long double DecimalQuotient(std::uint64_t m, int k) {
-    static constexpr std::uint64_t kPowers[] = {1,      10,      100,      1000,      10000,
-                                                100000, 1000000, 10000000, 100000000, 1000000000};
-    const unsigned __int128 d = kPowers[k];
     const int s = __builtin_clzll(m) + 64; // the numerator's top bit at bit 127
     const unsigned __int128 n = static_cast<unsigned __int128>(m) << s;
-    const unsigned __int128 q = n / d;
-    const bool inexact = n % d != 0;
+    bool inexact = false;
+    unsigned __int128 q = 0;
+    switch (k) {
+    case 1:
+        q = DivideBySmall<10>(n, inexact);
+        break;
+    case 2:
+        q = DivideBySmall<100>(n, inexact);
+        break;
+    case 3:
+        q = DivideBySmall<1000>(n, inexact);
+        break;
+    case 4:
+        q = DivideBySmall<10000>(n, inexact);
+        break;
+    case 5:
+        q = DivideBySmall<100000>(n, inexact);
+        break;
+    case 6:
+        q = DivideBySmall<1000000>(n, inexact);
+        break;
+    case 7:
+        q = DivideBySmall<10000000>(n, inexact);
+        break;
+    case 8:
+        q = DivideBySmall<100000000>(n, inexact);
+        break;
+    default:
+        q = DivideBySmall<1000000000>(n, inexact);
+        break;
+    }
     const auto high = static_cast<std::uint64_t>(q >> 64);
     const int length =
         128 - (high ? __builtin_clzll(high) : 64 + __builtin_clzll(static_cast<std::uint64_t>(q)));
@@ -52,7 +94,7 @@ long double DecimalQuotient(std::uint64_t m, int k) {
             ++shift;
         }
     }
-    return std::ldexp(static_cast<long double>(mantissa), shift - s);
+    return extended_bits::Compose(mantissa, shift - s);
 }
 #endif
 
@@ -84,12 +126,16 @@ long double ReadAmount(std::string_view text) {
     if (digits == 0) return 0;
     const bool exponent = i < text.size() && (text[i] == 'e' || text[i] == 'E');
 #if defined(__SIZEOF_INT128__)
-    // Up to 19 significant digits and 9 decimals without an exponent: no text conversion.
-    if (!exponent && significant <= 19 && decimals <= 9) {
-        long double v = m == 0          ? 0.0L
-                        : decimals == 0 ? static_cast<long double>(m)
-                                        : DecimalQuotient(m, decimals);
-        return negative ? -v : v;
+    // Up to 19 significant digits and 9 decimals (past the zeros that end them: "11.00" is 11)
+    // without an exponent: no text conversion.
+    if (!exponent && significant <= 19) {
+        for (; decimals > 0 && m != 0 && m % 10 == 0; --decimals) m /= 10;
+        if (decimals <= 9) {
+            long double v = m == 0          ? 0.0L
+                            : decimals == 0 ? static_cast<long double>(m)
+                                            : DecimalQuotient(m, decimals);
+            return negative ? -v : v;
+        }
     }
 #else
     (void)negative; // the sign and the decimals count on the integer path only
