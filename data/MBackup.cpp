@@ -189,18 +189,8 @@ void AppendDBNumber(std::string& out, long double v, bool extended) {
 
 // A record's integer: unreadable text gives 0.
 std::int32_t ReadInteger(std::string_view text) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (!text.empty() && (text[0] == '-' || text[0] == '+')) negative = text[i++] == '-';
-    if (i == text.size()) return 0;
-    long long v = 0;
-    for (; i < text.size(); ++i) {
-        if (!text_basics::IsDigit(text[i])) return 0;
-        v = v * 10 + (text[i] - '0');
-        if (v > 2147483648LL) return 0;
-    }
-    v = negative ? -v : v;
-    return v > 2147483647LL ? 0 : static_cast<std::int32_t>(v);
+    std::int32_t v = 0;
+    return text_basics::ReadInt32(text, v) ? v : 0;
 }
 
 // Whether digits are only digits with at most one "." between two of them, and where that is.
