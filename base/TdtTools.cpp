@@ -1,7 +1,9 @@
 #include "base/TdtTools.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -297,18 +299,29 @@ void TdtTools::AppendCompressed(std::string& out) const {
 
 bool TdtTools::ReadWholeCompressed(std::string_view text, TDateTime& value) {
     if (text.size() != 17) return false;
-    int d[17];
-    unsigned bad = 0; // every byte looked at, without a branch each
-    for (std::size_t i = 0; i < 17; ++i) {
-        const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-        bad |= digit > 9 ? 1u : 0u;
-        d[i] = static_cast<int>(digit);
+    // The seven parts as their two-digit pieces (the year two, the milliseconds two and a digit).
+    int two[8], last = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight digits a step, every byte looked at without a branch each.
+        std::uint64_t date = 0, time = 0;
+        if (!text_basics::ReadDigitPairs(text.data(), date) ||
+            !text_basics::ReadDigitPairs(text.data() + 8, time))
+            return false;
+        for (int k = 0; k < 4; ++k) {
+            two[k] = static_cast<int>(date >> (16 * k) & 0xFF);
+            two[4 + k] = static_cast<int>(time >> (16 * k) & 0xFF);
+        }
+    } else {
+        for (std::size_t k = 0; k < 16; k += 2) {
+            if (!text_basics::IsDigit(text[k]) || !text_basics::IsDigit(text[k + 1])) return false;
+            two[k / 2] = (text[k] - '0') * 10 + (text[k + 1] - '0');
+        }
     }
-    if (bad) return false;
-    const auto two = [&](int at) { return d[at] * 10 + d[at + 1]; };
+    if (!text_basics::IsDigit(text[16])) return false;
+    last = text[16] - '0';
     TDateTime date = 0, time = 0;
-    if (!TryEncodeDate(two(0) * 100 + two(2), two(4), two(6), date) ||
-        !TryEncodeTime(two(8), two(10), two(12), d[14] * 100 + two(15), time))
+    if (!TryEncodeDate(two[0] * 100 + two[1], two[2], two[3], date) ||
+        !TryEncodeTime(two[4], two[5], two[6], two[7] * 10 + last, time))
         return false;
     value = CombineDateTime(date, time);
     return true;

@@ -84,6 +84,20 @@ inline std::uint64_t BytesEqualTo(std::uint64_t w, char c) {
     return ~(((t & kLow7) + kLow7) | t | kLow7);
 }
 
+// The eight bytes at p, when all are digits, as four two-digit values in bytes 0, 2, 4 and 6 of
+// pairs (the first two digits in byte 0); false otherwise. Little-endian order of bytes only.
+inline bool ReadDigitPairs(const char* p, std::uint64_t& pairs) {
+    constexpr std::uint64_t kZeros = 0x3030303030303030ULL, kHighNibbles = 0xF0F0F0F0F0F0F0F0ULL;
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    // A digit's high nibble is 3, and stays 3 with 6 added; a carry out of a byte that is no
+    // digit only spoils what is refused anyway.
+    if ((w & kHighNibbles) != kZeros || ((w + 0x0606060606060606ULL) & kHighNibbles) != kZeros) return false;
+    const std::uint64_t digits = w - kZeros;
+    pairs = (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FFULL;
+    return true;
+}
+
 // The first place from p on where a word of eight bytes holds a byte below n, or where fewer than
 // eight bytes are left: scans for line ends go on byte by byte from there.
 inline const char* SkipPlainWords(const char* p, const char* end, std::uint8_t n) {

@@ -280,6 +280,31 @@ TEST(TdtTools, WholeCompressedFormReadsAsTheGeneralReader) {
         ASSERT_TRUE(TdtTools::ReadWholeCompressed(text, direct)) << text;
         ASSERT_EQ(direct, TdtTools().FromString(text, TdtTools::fmtDateTimeCompressed).Value()) << text;
     }
+    // Every byte value in every place of a valid text: only digits can be read, and then as the
+    // general reader reads them.
+    const std::string valid = "20090302140506007";
+    for (std::size_t place = 0; place < valid.size(); ++place)
+        for (int b = 0; b < 256; ++b) {
+            std::string text = valid;
+            text[place] = static_cast<char>(b);
+            TDateTime direct = 7;
+            const bool read = TdtTools::ReadWholeCompressed(text, direct);
+            if (b < '0' || b > '9') {
+                ASSERT_FALSE(read) << "byte " << b << " at " << place;
+                continue;
+            }
+            TDateTime general = 0;
+            bool generalRead = true;
+            try {
+                general = TdtTools().FromString(text, TdtTools::fmtDateTimeCompressed).Value();
+            } catch (const Exception&) {
+                generalRead = false;
+            }
+            ASSERT_EQ(read, generalRead) << text;
+            if (read) {
+                ASSERT_EQ(direct, general) << text;
+            }
+        }
     for (const char* other :
          {"2009030214050600", "200903021405060070", "20091302140506007", "20090230140506007",
           "20090302240506007", "2009030214050600x", " 20090302140506007", "", "00000101000000000"}) {
