@@ -14,7 +14,8 @@
 //  - the first touch of memory. A fresh page costs a fault, and on a virtual machine a fault costs
 //    about as much as storing a record, and varies with the neighbours: with glibc giving freed
 //    memory back to the system after every run, each run paid for all of its memory afresh and a
-//    restore's speed moved by half between runs. Here the allocator keeps what it was given, and
+//    restore's speed moved by half between runs (on Windows the large blocks of the tables went
+//    back to the system likewise). Here the process keeps what it was given, and
 //  - one run of each figure goes first and is not counted (three for the backup, whose restores
 //    need a few runs before the heap holds all they ask for): it takes that memory from the system
 //    and brings in the program's code and tables;

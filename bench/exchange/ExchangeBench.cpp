@@ -17,9 +17,10 @@
 // and varies with the neighbours; the allocator gives freed memory back to the system after every
 // run, so without care each run paid for all of its memory afresh and the ratios moved by half
 // between runs. A reader in a driver that runs all day works in memory its process already holds,
-// so here the allocator keeps what it was given (glibc) and the warm-up runs settle it: no counted
-// run touches fresh memory then (the process's count of page faults showed none in them when this
-// was measured). p1-memory still measures the peak a fresh process reaches.
+// so here the process keeps what it was given (glibc's heap; on Windows the large blocks of the
+// tables) and the warm-up runs settle it: no counted run touches fresh memory then (the process's
+// count of page faults showed none in them when this was measured). p1-memory still measures the
+// peak a fresh process reaches.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

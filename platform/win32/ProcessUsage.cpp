@@ -21,8 +21,6 @@ std::size_t PeakResidentBytes() {
     return counters.PeakWorkingSetSize;
 }
 
-void KeepFreedMemory() {
-    // The Windows heap keeps freed blocks of ordinary sizes; nothing to tell it.
-}
+// KeepFreedMemory is with the large blocks it keeps, in Memory.cpp.
 
 } // namespace platform

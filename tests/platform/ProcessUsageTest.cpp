@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/Memory.h"
 #include "platform/ProcessUsage.h"
 
 namespace {
@@ -12,5 +13,24 @@ TEST(ProcessUsage, CountsProcessorTimeAndPeakMemory) {
     EXPECT_GT(platform::PeakResidentBytes(), 0u);
     platform::KeepFreedMemory(); // harmless to ask again
 }
+
+} // namespace
+
+namespace {
+
+// A freed large block is used again rather than given back to the system, once the process keeps
+// freed memory: a table built again does not pay for fresh pages. (On Linux the C library's heap
+// keeps them, where it pleases.)
+#if defined(_WIN32)
+TEST(ProcessUsage, KeptLargeBlocksAreUsedAgain) {
+    platform::KeepFreedMemory();
+    void* first = platform::AllocateLarge(platform::kLargePage);
+    static_cast<char*>(first)[platform::kLargePage - 1] = 1;
+    platform::FreeLarge(first, platform::kLargePage);
+    void* again = platform::AllocateLarge(platform::kLargePage);
+    EXPECT_EQ(again, first);
+    platform::FreeLarge(again, platform::kLargePage);
+}
+#endif
 
 } // namespace
