@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/Exception.h"
-#include "base/MFile.h"
 #include "data/DataError.h"
 #include "data/MBackup.h"
 #include "fuzz/support/ScratchFolder.h"
+#include "platform/Files.h"
 
 namespace {
 
@@ -40,14 +40,8 @@ bool Index(TMBackup& b) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    {
-        TMFile f;
-        f.SetPath(ScratchFile());
-        f.Open();
-        f.Write(data, static_cast<std::int64_t>(size));
-        f.SetEof();
-        f.Close();
-    }
+    if (!platform::WriteWholeFile(ScratchFile(), std::string(reinterpret_cast<const char*>(data), size)))
+        return 0;
     TMBackup first;
     if (!Index(first)) return 0;
     const int blocks = std::min(first.GetBlockIndexSize(), 8);
