@@ -152,8 +152,9 @@ void TMCustomFile::DoWrite(const void* buffer, std::int64_t count) {
 
 namespace {
 
-// The block read ahead: a backup's header and a block's header line with what follows it.
-constexpr std::int64_t kAheadSize = 4096;
+// The block read ahead: a backup's header, or a block's header line with what follows it, and
+// the whole of a small file.
+constexpr std::int64_t kAheadSize = 16384;
 
 } // namespace
 

@@ -336,8 +336,9 @@ TEST(MFile, ALineLeavesThePositionRightAfterItsEnd) {
     enum class Next { Read, Write, Handle };
     TempDir dir;
     for (const std::string& end : ends)
-        // ends before, across and after 4 KiB, and lines longer than that
-        for (std::size_t length : {1u, 3u, 4085u, 4086u, 4087u, 4088u, 4089u, 4090u, 9000u})
+        // ends before, across and after 4 and 16 KiB, and lines longer than that
+        for (std::size_t length : {1u, 3u, 4085u, 4086u, 4087u, 4088u, 4089u, 4090u, 16373u, 16374u, 16375u,
+                                   16376u, 16377u, 16378u, 40000u})
             for (Next next : {Next::Read, Next::Write, Next::Handle}) {
                 SCOPED_TRACE(testing::Message() << "end " << testing::PrintToString(end) << ", line of "
                                                 << length << ", then " << static_cast<int>(next));
