@@ -155,6 +155,9 @@ namespace {
 // The block read ahead: a backup's header, or a block's header line with what follows it, and
 // the whole of a small file.
 constexpr std::int64_t kAheadSize = 16384;
+// Reads below this size start a new block read ahead; larger ones go straight to the file, so
+// that a reader in pieces of 4 KiB or more copies nothing twice.
+constexpr std::int64_t kSmallRead = 4096;
 
 } // namespace
 
@@ -202,7 +205,7 @@ std::int64_t TMCustomFile::DoRead(void* buffer, std::int64_t count) {
     if (done == count) return done;
     // What was read ahead is used up: a small rest comes through a new block, a large one
     // straight from the file.
-    if (count - done < kAheadSize) return FillAhead() ? done + TakeAhead(to + done, count - done) : done;
+    if (count - done < kSmallRead) return FillAhead() ? done + TakeAhead(to + done, count - done) : done;
     DropAhead();
     std::size_t read = 0;
     const std::int64_t before = pointer_;

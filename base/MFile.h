@@ -67,7 +67,7 @@ protected:
     /// Writes count bytes at the position; EMFileError 109, or 110 when not all were written.
     void DoWrite(const void* buffer, std::int64_t count);
     /// Reads up to count bytes at the position and returns how many (0 at the end); EMFileError 111.
-    /// Reads smaller than a block of the read-ahead are served from it.
+    /// Small reads are served from a block read ahead.
     std::int64_t DoRead(void* buffer, std::int64_t count);
     /// Writes text followed by terminator (e.g. CR LF).
     void DoWriteLine(std::string_view text, std::string_view terminator);
