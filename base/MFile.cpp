@@ -78,17 +78,25 @@ void TMCustomFile::SetActive(bool value) {
             randomAccess_ ? platform::FileAccessPattern::Random : platform::FileAccessPattern::Sequential);
         if (h == platform::kInvalidFile) EMFileError::Generate(this, 104, "CreateFile");
         handle_ = h;
-        pointer_ = -1;
+        pointer_ = 0; // a file opened stands at its start
+        DropAhead();
     } else {
         // Failures to flush or close are of no use to anybody here: the handle goes either way.
         if (!readOnly_) platform::FlushFile(handle_);
         platform::CloseFile(handle_);
         handle_ = platform::kInvalidFile;
         pointer_ = -1;
+        DropAhead();
     }
 }
 
 platform::FileHandle TMCustomFile::ReleaseHandle() {
+    // The caller gets the handle where the position is.
+    try {
+        if (GetActive()) SyncAhead(108);
+    } catch (const EMException&) {
+        DropAhead();
+    }
     platform::FileHandle h = handle_;
     handle_ = platform::kInvalidFile;
     pointer_ = -1;
@@ -97,7 +105,7 @@ platform::FileHandle TMCustomFile::ReleaseHandle() {
 
 std::uint64_t TMCustomFile::GetPointer() const {
     if (!GetActive()) return 0;
-    if (pointer_ >= 0) return static_cast<std::uint64_t>(pointer_);
+    if (pointer_ >= 0) return static_cast<std::uint64_t>(pointer_) - (aheadEnd_ - aheadAt_);
     std::int64_t position = 0;
     if (!platform::SeekFile(handle_, 0, platform::SeekOrigin::Current, position)) return 0;
     pointer_ = position;
@@ -106,6 +114,15 @@ std::uint64_t TMCustomFile::GetPointer() const {
 
 void TMCustomFile::SetPointer(std::uint64_t position) {
     CheckActiveFor(108, false);
+    if (aheadEnd_ > 0) {
+        // Within what was read ahead the position moves without a system call.
+        const std::uint64_t end = static_cast<std::uint64_t>(pointer_), start = end - aheadEnd_;
+        if (position >= start && position <= end) {
+            aheadAt_ = static_cast<std::size_t>(position - start);
+            return;
+        }
+        DropAhead();
+    }
     if (pointer_ >= 0 && static_cast<std::uint64_t>(pointer_) == position) return; // already there
     std::int64_t now = 0;
     pointer_ = -1;
@@ -123,6 +140,7 @@ std::uint64_t TMCustomFile::GetSize() const {
 void TMCustomFile::DoWrite(const void* buffer, std::int64_t count) {
     if (count < 1) return;
     CheckActiveFor(109, true);
+    SyncAhead(109);
     std::size_t written = 0;
     const std::int64_t before = pointer_;
     pointer_ = -1; // a failed write may have moved it by any part of the count
@@ -132,16 +150,70 @@ void TMCustomFile::DoWrite(const void* buffer, std::int64_t count) {
     if (written < static_cast<std::size_t>(count)) EMFileError::Generate(this, 110, "WriteFile");
 }
 
-std::int64_t TMCustomFile::DoRead(void* buffer, std::int64_t count) {
-    CheckActiveFor(111, false);
-    if (count < 1) return 0;
+namespace {
+
+// The block read ahead: a backup's header, or a block's header line with what follows it, and
+// the whole of a small file.
+constexpr std::int64_t kAheadSize = 16384;
+// Reads below this size start a new block read ahead; larger ones go straight to the file, so
+// that a reader in pieces of 4 KiB or more copies nothing twice.
+constexpr std::int64_t kSmallRead = 4096;
+
+} // namespace
+
+std::int64_t TMCustomFile::TakeAhead(char* to, std::int64_t count) {
+    const std::int64_t n = std::min<std::int64_t>(count, static_cast<std::int64_t>(aheadEnd_ - aheadAt_));
+    if (n <= 0) return 0;
+    std::memcpy(to, ahead_.get() + aheadAt_, static_cast<std::size_t>(n));
+    aheadAt_ += static_cast<std::size_t>(n);
+    return n;
+}
+
+bool TMCustomFile::FillAhead() {
+    DropAhead();
+    if (pointer_ < 0) GetPointer(); // the block is placed by where the handle stands
+    if (pointer_ < 0) EMFileError::Generate(this, 111, "SetFilePointer");
+    if (!ahead_) ahead_.reset(new char[kAheadSize]);
     std::size_t read = 0;
     const std::int64_t before = pointer_;
     pointer_ = -1;
-    if (!platform::ReadFile(handle_, buffer, static_cast<std::size_t>(count), read))
+    if (!platform::ReadFile(handle_, ahead_.get(), static_cast<std::size_t>(kAheadSize), read))
+        EMFileError::Generate(this, 111, "ReadFile");
+    read = std::min<std::size_t>(read, static_cast<std::size_t>(kAheadSize));
+    pointer_ = before + static_cast<std::int64_t>(read);
+    aheadEnd_ = read;
+    return read > 0;
+}
+
+void TMCustomFile::SyncAhead(std::int32_t code) {
+    if (aheadEnd_ == 0) return;
+    const std::int64_t position = pointer_ - static_cast<std::int64_t>(aheadEnd_ - aheadAt_);
+    DropAhead();
+    if (position == pointer_) return;
+    std::int64_t now = 0;
+    pointer_ = -1;
+    if (!platform::SeekFile(handle_, position, platform::SeekOrigin::Begin, now))
+        EMFileError::Generate(this, code, "SetFilePointer");
+    pointer_ = now;
+}
+
+std::int64_t TMCustomFile::DoRead(void* buffer, std::int64_t count) {
+    CheckActiveFor(111, false);
+    if (count < 1) return 0;
+    char* to = static_cast<char*>(buffer);
+    std::int64_t done = TakeAhead(to, count);
+    if (done == count) return done;
+    // What was read ahead is used up: a small rest comes through a new block, a large one
+    // straight from the file.
+    if (count - done < kSmallRead) return FillAhead() ? done + TakeAhead(to + done, count - done) : done;
+    DropAhead();
+    std::size_t read = 0;
+    const std::int64_t before = pointer_;
+    pointer_ = -1;
+    if (!platform::ReadFile(handle_, to + done, static_cast<std::size_t>(count - done), read))
         EMFileError::Generate(this, 111, "ReadFile");
     if (before >= 0) pointer_ = before + static_cast<std::int64_t>(read);
-    return std::min<std::int64_t>(static_cast<std::int64_t>(read), count);
+    return done + std::min<std::int64_t>(static_cast<std::int64_t>(read), count - done);
 }
 
 void TMCustomFile::DoWriteLine(std::string_view text, std::string_view terminator) {
@@ -149,24 +221,28 @@ void TMCustomFile::DoWriteLine(std::string_view text, std::string_view terminato
     DoWrite(terminator.data(), static_cast<std::int64_t>(terminator.size()));
 }
 
-// Reads 256-byte chunks and sets the pointer back to the start of the next line. Each
+// Reads through the block read ahead, which keeps what follows the line for the next one. Each
 // terminator byte is consumed at most once per line, so CR LF ends one line while LF LF ends
 // one and leaves an empty one behind.
 bool TMCustomFile::DoReadLine(std::string& line, std::string_view terminator) {
+    CheckActiveFor(111, false);
     bool ends[256] = {};
     ends[0] = true;
     for (char c : terminator) ends[static_cast<unsigned char>(c)] = true;
     line.clear();
     bool found = false;
-    char chunk[256];
     for (;;) {
-        std::int64_t n = DoRead(chunk, sizeof chunk);
-        if (n == 0) return !line.empty();
-        std::int64_t i = 0;
+        if (aheadAt_ == aheadEnd_ && !FillAhead()) return !line.empty();
+        const char* chunk = ahead_.get() + aheadAt_;
+        const std::size_t n = aheadEnd_ - aheadAt_;
+        std::size_t i = 0;
         if (!found) {
             while (i < n && !ends[static_cast<unsigned char>(chunk[i])]) ++i;
-            line.append(chunk, static_cast<std::size_t>(i));
-            if (i == n) continue;
+            line.append(chunk, i);
+            if (i == n) {
+                aheadAt_ = aheadEnd_;
+                continue;
+            }
             ends[static_cast<unsigned char>(chunk[i])] = false;
             ++i;
             found = true;
@@ -175,9 +251,8 @@ bool TMCustomFile::DoReadLine(std::string& line, std::string_view terminator) {
             ends[static_cast<unsigned char>(chunk[i])] = false;
             ++i;
         }
-        if (i == n) continue;
-        SetPointer(GetPointer() - static_cast<std::uint64_t>(n - i));
-        return true;
+        aheadAt_ += i;
+        if (i < n) return true;
     }
 }
 
@@ -188,6 +263,7 @@ void TMCustomFile::DoFlush() {
 
 void TMCustomFile::DoSetEof() {
     CheckActiveFor(113, true);
+    SyncAhead(113);
     if (!platform::SetEndOfFile(handle_)) EMFileError::Generate(this, 113, "SetEndOfFile");
 }
 

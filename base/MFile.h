@@ -2,7 +2,9 @@
 /// \file
 /// Files of the class library: one file on disk, opened through the platform's file calls. Every
 /// failure is an EMFileError carrying, where a system call failed, the system error as its cause.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -65,11 +67,12 @@ protected:
     /// Writes count bytes at the position; EMFileError 109, or 110 when not all were written.
     void DoWrite(const void* buffer, std::int64_t count);
     /// Reads up to count bytes at the position and returns how many (0 at the end); EMFileError 111.
+    /// Small reads are served from a block read ahead.
     std::int64_t DoRead(void* buffer, std::int64_t count);
     /// Writes text followed by terminator (e.g. CR LF).
     void DoWriteLine(std::string_view text, std::string_view terminator);
     /// One line ending at any byte of the terminator text or at a zero byte; false at the end of
-    /// the file with nothing read.
+    /// the file with nothing read. The position is left right after the line's end.
     bool DoReadLine(std::string& line, std::string_view terminator);
     /// Hands buffered output to the system; EMFileError 112.
     void DoFlush();
@@ -82,10 +85,25 @@ private:
     /// CheckActive, with its failure raised again under the operation's own code.
     void CheckActiveFor(std::int32_t code, bool forWriting) const;
 
+    /// Copies up to count of the bytes read ahead, from the position on; returns how many.
+    std::int64_t TakeAhead(char* to, std::int64_t count);
+    /// Reads the next block ahead of the position, the last one used up; false at the end.
+    bool FillAhead();
+    /// Sets the handle's pointer back to the position and forgets what was read ahead, for an
+    /// operation that works where the handle stands; EMFileError code when it cannot be moved.
+    void SyncAhead(std::int32_t code);
+    void DropAhead() { aheadAt_ = aheadEnd_ = 0; }
+
     platform::FileHandle handle_ = platform::kInvalidFile;
     // Where the handle's pointer stands, as this object moved it, or -1 when not known: readers
     // that ask for it per line or per block cost no system call for it then.
     mutable std::int64_t pointer_ = -1;
+    // Bytes read beyond the position, so that lines and small reads cost no system call each (a
+    // line reader used to read a block and set the pointer back per line). While there are any,
+    // the handle's pointer (pointer_) stands at their end and the position is aheadAt_ into them.
+    std::unique_ptr<char[]> ahead_;
+    std::size_t aheadAt_ = 0;
+    std::size_t aheadEnd_ = 0;
     bool readOnly_ = false;
     bool randomAccess_ = false;
 };

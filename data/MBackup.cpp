@@ -361,19 +361,15 @@ void TMBackup::AllocBlocks(int size) {
     blockUsed_ = 0;
 }
 
-void TMBackup::AllocRestoreBlocks(int size, std::uint64_t fileSize) {
+void TMBackup::AllocRestoreBlocks(int size) {
     // A coder may decode a block to any size it likes: its buffers keep the header's size.
     if (OnCodeBlock) return AllocBlocks(size);
     // Without one a block never decodes to more bytes than it has in the file (escapes only
-    // shrink it), so buffers of the file's size read and refuse the same blocks as buffers of
-    // the header's size, and a small file whose header names megabytes gets no megabytes.
+    // shrink it): the buffers grow to the largest block read (FitBuffers), which reads and
+    // refuses the same blocks as buffers of the header's size, while indexing a file allocates
+    // none and a small file whose header names megabytes gets no megabytes.
     FreeBlocks();
     blockSize_ = codedSize_ = std::max(size, kMinBlockSize);
-    const std::uint64_t cap = fileSize + 1;
-    auto fit = [cap](std::uint64_t bytes) { return static_cast<std::size_t>(std::min(bytes, cap)); };
-    block_.assign(fit(blockSize_ + 1ULL), 0);
-    coded_.assign(fit(codedSize_ + 1ULL), 0);
-    escaped_.assign(fit(2ULL * codedSize_ + 1), 0);
 }
 
 void TMBackup::FreeBlocks() {
@@ -724,7 +720,9 @@ int TMBackup::BeginRestore(TMBackupHeader& header, int& blocks, bool& lastFile) 
         blockCounter_ = blocks;
         // A damaged size must not make intact blocks unreadable or ask for huge buffers.
         header.BlockSize = std::clamp(header.BlockSize, kMinBlockSize, kMaxBlockSize);
-        AllocRestoreBlocks(header.BlockSize, GetSize());
+        // The file is open for reading and shared with no writer: its size is taken once.
+        restoreSize_ = GetSize();
+        AllocRestoreBlocks(header.BlockSize);
         SeekNextMarker();
         return status;
     } catch (...) {
@@ -899,7 +897,7 @@ bool TMBackup::FindNextBlock(TMBackupIndexNode& node) {
         node.HeaderLine = line;
         node.Position = GetPointer();
         ParseBlockHeader(node);
-        std::uint64_t fileSize = GetSize();
+        const std::uint64_t fileSize = restoreSize_;
         if (node.DataSize > 0 && node.Position + static_cast<std::uint64_t>(node.DataSize) <= fileSize) {
             std::uint64_t end = node.Position + static_cast<std::uint64_t>(node.DataSize);
             SetPointer(end);
@@ -966,8 +964,9 @@ bool TMBackup::FitBuffers(int storedSize) {
     // Larger than the header's block size promised: still read when it can be a block at all.
     const int largest = 2 * std::max(codedSize_, kMaxBlockSize) + 2;
     if (storedSize > largest) return false;
+    // Without a coder the data unescapes straight into the block buffer.
     for (std::vector<std::uint8_t>* b : {&escaped_, &coded_, &block_})
-        if (b->size() < need) b->assign(need, 0);
+        if ((b != &coded_ || OnCodeBlock) && b->size() < need) b->assign(need, 0);
     return true;
 }
 

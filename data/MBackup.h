@@ -206,8 +206,8 @@ private:
     void SeekNextMarker();
     /// Room for a block whose stored data has this many bytes; false beyond the largest block.
     bool FitBuffers(int storedSize);
-    // AllocBlocks for restoring a file of fileSize bytes: no buffer larger than the file needs.
-    void AllocRestoreBlocks(int size, std::uint64_t fileSize);
+    // AllocBlocks for restoring: without a coder no buffer until a block is read (FitBuffers).
+    void AllocRestoreBlocks(int size);
 
     void CheckBackingUp() const;
     void CheckRestoring() const;
@@ -220,9 +220,9 @@ private:
     int blockCounter_ = 0;
     int blockSize_ = 16384;
     int codedSize_ = 16384;
-    std::vector<std::uint8_t> block_;   ///< blockSize_ + 1 (restoring: at most the file's size + 1)
-    std::vector<std::uint8_t> coded_;   ///< codedSize_ + 1 (likewise)
-    std::vector<std::uint8_t> escaped_; ///< 2 * codedSize_ + 1 (likewise)
+    std::vector<std::uint8_t> block_;   ///< blockSize_ + 1 (restoring: the largest block read + 1)
+    std::vector<std::uint8_t> coded_;   ///< codedSize_ + 1 (restoring: likewise, with a coder only)
+    std::vector<std::uint8_t> escaped_; ///< 2 * codedSize_ + 1 (restoring: like block_)
     int blockUsed_ = 0;                 ///< bytes of block_ in use
     int readPos_ = 0;                   ///< next byte of block_ to restore
     std::vector<std::unique_ptr<TMBackupIndexNode>> index_;
@@ -230,6 +230,7 @@ private:
     int cursorIndex_ = -1;
     int cursorOccurrence_ = -1;
     bool allowOpen_ = false;
+    std::uint64_t restoreSize_ = 0;       ///< the file's size, while restoring
     std::string line_;                    ///< a record line being built or read
     std::vector<std::size_t> separators_; ///< where the values of the record being restored end
     std::vector<Target> targets_;         ///< the values of the block being restored, in order

@@ -74,7 +74,8 @@ std::string TMField::GetNamePath() const {
 bool TMField::IsTheSameName(const std::string& a, const std::string& b) {
     // Views, not copies: every field added to a collection is compared with all the others.
     const std::string_view ta = text_basics::TrimmedView(a), tb = text_basics::TrimmedView(b);
-    if (ta.empty() || tb.empty()) return false;
+    // Texts that compare equal ignoring case have as many bytes.
+    if (ta.empty() || ta.size() != tb.size()) return false;
     return collation::Compare(ta, tb, true) == 0;
 }
 
@@ -92,8 +93,11 @@ void TMField::SetName(const std::string& name) {
         if (TMCustomDataSet* ds = GetDataSet()) ds->CheckNotActive();
     t = ValidateName(t);
     if (!t.empty() && collection_) {
+        // Names are kept trimmed, and equal ones have as many bytes: a table of many fields
+        // compares few names in full.
         for (const TMField* f : collection_->items_)
-            if (f != this && IsTheSameName(f->fieldName_, t)) throw EMDataError(334, name);
+            if (f != this && f->fieldName_.size() == t.size() && IsTheSameName(f->fieldName_, t))
+                throw EMDataError(334, name);
     }
     fieldName_ = std::move(t);
 }

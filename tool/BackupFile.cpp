@@ -1,5 +1,7 @@
 #include "tool/BackupFile.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <string_view>
 
@@ -51,14 +53,15 @@ void BackupFile::Open() {
 
 void BackupFile::ReadTimes() {
     // The header's own reader keeps these two lines to itself: they are read here from the
-    // header's text, which ends well within its first 64 KiB.
-    std::string text(65536, '\0');
+    // header's text, which ends well within its first 64 KiB (a smaller file needs no more).
+    std::string text;
     try {
         TMFile file(nullptr);
         file.SetReadOnly(true);
         file.SetPath(path_);
         file.Open();
         file.SetPointer(0);
+        text.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file.GetSize(), 65536)));
         text.resize(static_cast<std::size_t>(file.Read(text.data(), static_cast<std::int64_t>(text.size()))));
     } catch (...) {
         return;

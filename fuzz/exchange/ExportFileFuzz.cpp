@@ -4,28 +4,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "base/Exception.h"
 #include "exchange/KSExpBuf.h"
 #include "fuzz/support/ScratchFolder.h"
+#include "platform/Files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto& folder = fuzz_support::Scratch("export-file");
-    // Each input starts from an empty folder: the archive of the file read would grow with every
-    // input, and the previous result must not stand in for this one's.
-    folder.Empty();
-    const auto path = folder.Path() / "kasa.exp";
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    // Each input starts without the files the last one left: the archive of the file read would
+    // grow with every input, and the previous result must not stand in for this one's. (Named
+    // rather than listed: a folder's listing costs more than the rest of a small input.)
+    static const std::string path = folder.File("kasa.exp"), archive = folder.File("ARCH2.EXP"),
+                             result = folder.File("wynik.exp");
+    platform::DeleteFile(archive);
+    platform::DeleteFile(result);
+    if (!platform::WriteWholeFile(path, std::string(reinterpret_cast<const char*>(data), size))) return 0;
     KSExpBuf buf;
     try {
-        buf.ReadFromFile(path.string(), true, static_cast<int>(size % 5));
+        buf.ReadFromFile(path, true, static_cast<int>(size % 5));
     } catch (const Exception&) {
     }
     auto ask = [](auto&& question) {
@@ -71,18 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int written = -1;
     ask([&] {
         buf.IloscWynik = 0;
-        buf.ZapiszWynikEksp(folder.File("wynik.exp"));
+        buf.ZapiszWynikEksp(result);
         written = buf.IloscWynik;
     });
     if (written >= 0) {
-        std::ifstream in(folder.Path() / "wynik.exp", std::ios::binary);
-        const std::string result((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string text; // a missing result reads as no lines
+        platform::ReadWholeFile(result, text);
         int lines = 0;
         std::size_t from = 0;
-        while (from < result.size()) {
-            const std::size_t end = result.find("\r\n", from);
+        while (from < text.size()) {
+            const std::size_t end = text.find("\r\n", from);
             if (end == std::string::npos) std::abort();
-            const std::string line = result.substr(from, end - from);
+            const std::string line = text.substr(from, end - from);
             if (line.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) std::abort();
             if (std::count(line.begin(), line.end(), ';') != 4) std::abort();
             ++lines;

@@ -2,14 +2,13 @@
 // whose customers are turned into goods. Only the library's errors may come out.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "base/Exception.h"
 #include "exchange/KSExpBuf.h"
 #include "exchange/TKartaRab.h"
 #include "fuzz/support/ScratchFolder.h"
+#include "platform/Files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
@@ -26,16 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Exception&) {
     }
 
-    // The folder is emptied for each input, so that the archive of the file read never grows.
+    // The archive of the file read goes for each input, so that it never grows. (Named rather
+    // than found by listing the folder: a listing costs more than the rest of a small input.)
     const auto& folder = fuzz_support::Scratch("karta-rab");
-    folder.Empty();
-    {
-        std::ofstream out(folder.Path() / "kasa.exp", std::ios::binary | std::ios::trunc);
-        out << "VAT;23\r\nJM;1;0;szt\r\n" << rest;
-    }
+    static const std::string path = folder.File("kasa.exp"), archive = folder.File("ARCH2.EXP");
+    platform::DeleteFile(archive);
+    if (!platform::WriteWholeFile(path, "VAT;23\r\nJM;1;0;szt\r\n" + rest)) return 0;
     KSExpBuf buf;
     try {
-        buf.ReadFromFile(folder.File("kasa.exp"), false, 0);
+        buf.ReadFromFile(path, false, 0);
     } catch (const Exception&) {
     }
     std::string debug;

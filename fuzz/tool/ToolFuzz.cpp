@@ -4,6 +4,7 @@
 // a dump and the progress bar, so each command sees the rest whole.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -13,9 +14,15 @@
 
 namespace {
 
-// In the fuzzer's folder in RAM, removed when it ends.
+// In the fuzzer's folder in RAM, removed when it ends. exp check copies the file into a folder of
+// its own under the system's temporary folder: that is pointed into RAM too, so that no input
+// costs a folder made and a file flushed on the disk.
 const std::string& ScratchFile() {
-    static const std::string path = fuzz_support::Scratch("tool").File("input.dat");
+    static const std::string path = [] {
+        const fuzz_support::ScratchFolder& folder = fuzz_support::Scratch("tool");
+        ::setenv("TMPDIR", folder.Path().c_str(), 1);
+        return folder.File("input.dat");
+    }();
     return path;
 }
 

@@ -149,20 +149,21 @@ TEST(MFile, ThePointerFollowsEveryOperation) {
             std::string bytes(g() % 40, '\0');
             for (char& c : bytes) c = "ab\r\n"[g() % 4];
             f.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+            if (bytes.empty()) break; // writing nothing makes the file no longer, even past its end
             if (content.size() < at + bytes.size()) content.resize(at + bytes.size(), '\0');
             content.replace(at, bytes.size(), bytes);
             at += bytes.size();
             break;
         }
-        case 1: { // reads, up to the end
-            char buf[64];
-            const std::int64_t want = static_cast<std::int64_t>(g() % sizeof buf);
-            const std::int64_t got = f.Read(buf, want);
+        case 1: { // reads, up to the end: mostly small ones, now and then one of several blocks
+            std::vector<char> buf(g() % 8 == 0 ? 10000 : 64);
+            const std::int64_t want = static_cast<std::int64_t>(g() % buf.size());
+            const std::int64_t got = f.Read(buf.data(), want);
             const std::size_t expected =
                 std::min<std::size_t>(want, content.size() > at ? content.size() - at : 0);
             ASSERT_EQ(got, static_cast<std::int64_t>(expected));
             if (expected > 0) {
-                ASSERT_EQ(std::string(buf, expected), content.substr(at, expected));
+                ASSERT_EQ(std::string(buf.data(), expected), content.substr(at, expected));
             }
             at += expected;
             break;
@@ -316,5 +317,73 @@ INSTANTIATE_TEST_SUITE_P(
             "BreakAcrossChunks", std::string(255, 'y') + "\r\nz", "\r\n", {std::string(255, 'y'), "z"}},
         ReadLineRow{"Empty", "", "\r\n", {}}),
     [](const testing::TestParamInfo<ReadLineRow>& info) { return std::string(info.param.Name); });
+
+// Readers go on from where a line left the file: a header reader moves to the block it ends at, a
+// writer completes what it read. After the line the position stands right after its end, whatever
+// bytes end it and wherever the end falls in the file's blocks; the next read, a write and the
+// handle handed out all start there.
+TEST(MFile, ALineLeavesThePositionRightAfterItsEnd) {
+    const std::string ends[] = {"\r\n",
+                                "\n\r",
+                                "\r",
+                                "\n",
+                                "\r\r",
+                                "\n\n",
+                                "\r\n\r\n",
+                                std::string("\0", 1),
+                                std::string("\r\0\n\0", 4),
+                                std::string("\n\0\r", 3)};
+    enum class Next { Read, Write, Handle };
+    TempDir dir;
+    for (const std::string& end : ends)
+        // ends before, across and after 4 and 16 KiB, and lines longer than that
+        for (std::size_t length : {1u, 3u, 4085u, 4086u, 4087u, 4088u, 4089u, 4090u, 16373u, 16374u, 16375u,
+                                   16376u, 16377u, 16378u, 40000u})
+            for (Next next : {Next::Read, Next::Write, Next::Handle}) {
+                SCOPED_TRACE(testing::Message() << "end " << testing::PrintToString(end) << ", line of "
+                                                << length << ", then " << static_cast<int>(next));
+                const std::string line(length, 'x');
+                const std::string content = "first\r\n" + line + end + "tail";
+                // The end takes each of CR, LF and the zero byte once.
+                std::size_t after = 7 + length;
+                std::string left("\r\n\0", 3);
+                while (after < content.size() && left.find(content[after]) != std::string::npos)
+                    left.erase(left.find(content[after++]), 1);
+                dir.Write("l.txt", content);
+                TMFile f;
+                f.SetPath(dir.File("l.txt"));
+                f.Open();
+                std::string got;
+                ASSERT_TRUE(f.ReadLine(got, "\r\n"));
+                ASSERT_EQ(got, "first");
+                ASSERT_TRUE(f.ReadLine(got, "\r\n"));
+                ASSERT_EQ(got, line);
+                ASSERT_EQ(f.GetPointer(), after);
+                std::string expected = content;
+                switch (next) {
+                case Next::Read: {
+                    char buf[8] = {};
+                    ASSERT_EQ(f.Read(buf, sizeof buf), static_cast<std::int64_t>(content.size() - after));
+                    EXPECT_EQ(std::string(buf, content.size() - after), content.substr(after));
+                    break;
+                }
+                case Next::Write:
+                    f.Write("W", 1);
+                    EXPECT_EQ(f.GetPointer(), after + 1);
+                    expected[after] = 'W';
+                    break;
+                case Next::Handle: {
+                    const platform::FileHandle h = f.ReleaseHandle();
+                    std::int64_t system = -1;
+                    EXPECT_TRUE(platform::SeekFile(h, 0, platform::SeekOrigin::Current, system));
+                    platform::CloseFile(h);
+                    EXPECT_EQ(system, static_cast<std::int64_t>(after));
+                    break;
+                }
+                }
+                f.Close();
+                EXPECT_EQ(dir.Read("l.txt"), expected);
+            }
+}
 
 } // namespace
