@@ -388,23 +388,24 @@ private:
     TMacDeque records_{200};
 };
 
+/// A cell's value read where it lies (TMDataSet::ReadCurrentCell): null, or the member of the
+/// cell's kind.
+struct TMCellValue {
+    bool Null = true;         ///< The cell is null; the other members say nothing then.
+    std::string_view Text;    ///< A text cell's bytes, in the record: valid until that record changes.
+    std::int32_t Integer = 0; ///< An integer cell.
+    double Float = 0;         ///< A float or date-time cell.
+    /// An extended cell; set only for that kind, as a copy of an 80-bit value costs more than the
+    /// rest of a small cell.
+    mextended Extended;
+};
+
 /// The in-memory dataset: each record holds one optional cell per field and a user pointer. The
 /// kinds of the fields are fixed while it is open; closing it discards the records. The exchange
 /// buffers and backup files keep their tables in it.
 ///
 /// Typical use: Fields()->Add() and name and type each field, Open(), then Append() and write
 /// through the fields, or First() / Next() until Eof() and read through them.
-/// A cell's value read where it lies: null, or the member of the cell's kind (float and date-time
-/// share Float; a text stays in the record, valid until that record changes). Extended is set
-/// only for its kind: a copy of an 80-bit value costs more than the rest of a small cell.
-struct TMCellValue {
-    bool Null = true;
-    std::string_view Text;
-    std::int32_t Integer = 0;
-    double Float = 0;
-    mextended Extended;
-};
-
 class VXLUMO_API TMDataSet : public TMCustomDataSet {
     VX_CLASS(TMDataSet, TMCustomDataSet)
 public:
