@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "base/ExactDecimal.h"
+#include "base/ExtendedBits.h"
 #include "base/TdtTools.h"
 #include "base/TextBasics.h"
 #include "base/TfTools.h"
@@ -47,10 +48,11 @@ bool ReadsBack(std::string_view text, long double v, bool extended) {
 // of a number's text. With 64 bits of mantissa, x + 2^63 keeps no fraction, and its mantissa is
 // 2^63 plus the answer.
 long long NearestWhole(long double x, long double& whole) {
-    if constexpr (std::numeric_limits<long double>::digits == 64 && sizeof(long double) >= 10) {
+    if constexpr (extended_bits::kX87) {
         const long double sum = x + 0x1p63L;
         std::uint64_t mantissa = 0;
-        std::memcpy(&mantissa, &sum, sizeof mantissa); // x87 layout: the mantissa comes first
+        int exponent = 0; // 64: the mantissa is the sum itself
+        extended_bits::Decompose(sum, mantissa, exponent);
         whole = sum - 0x1p63L;
         return static_cast<long long>(mantissa - (std::uint64_t{1} << 63));
     } else {
