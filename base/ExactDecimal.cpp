@@ -248,7 +248,7 @@ template <typename T> T RoundToNearest(Wide q, std::int64_t k, bool more) {
     std::int64_t unit = std::max(length - precision, lowest);
     const std::int64_t shift = unit - k;
     if (shift <= 0) return Scaled<T>(Low64(q), k); // q is within the precision
-    if (shift >= 128) return 0;                     // below half the smallest step
+    if (shift >= 128) return 0;                    // below half the smallest step
     Wide m = q >> shift;
     const Wide rest = q & ((Wide(1) << shift) - 1);
     const Wide half = Wide(1) << (shift - 1);

@@ -40,7 +40,7 @@
 #include "bench/support/Runs.h"
 #include "data/MBackup.h"
 #include "data/MDataSet.h"
-#include "platform/ProcessUsage.h"
+#include "platform/Memory.h"
 
 namespace {
 

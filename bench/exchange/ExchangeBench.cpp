@@ -36,6 +36,7 @@
 #include "bench/support/Runs.h"
 #include "exchange/KSExpBuf.h"
 #include "exchange/KSImpBuf.h"
+#include "platform/Memory.h"
 #include "platform/ProcessUsage.h"
 #include "platform/System.h"
 
