@@ -37,8 +37,8 @@ public:
     bool Commit(FileHandle& handle);
     // Closes the handle when it is open and removes the temporary file.
     void Discard(FileHandle& handle);
-    // The system call that failed in Commit, by the name it has on this system ("fsync", "close",
-    // "rename" here; "FlushFileBuffers", "CloseHandle", "MoveFileEx" on Windows).
+    // The system call that failed in Commit, by its Windows name ("FlushFileBuffers",
+    // "CloseHandle", "MoveFileEx"; NativeCallName gives this system's own).
     const char* FailedCall() const { return failedCall_; }
 
 private:
