@@ -537,7 +537,85 @@ template <typename T> void Shortest(std::string& out, T value) {
     if (ec == std::errc()) out.append(buf, end);
 }
 
+template <typename T> void Compact(std::string& out, T value) {
+    const std::size_t start = out.size();
+    AppendShortest(out, value);
+    if (out.size() - start <= kLongestPlain) return;
+    out.resize(start);
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    if (ec == std::errc()) out.append(buf, end);
+}
+
+// Digits from text[at] on; their count.
+std::size_t Digits(std::string_view text, std::size_t at) {
+    std::size_t n = 0;
+    while (at + n < text.size() && text[at + n] >= '0' && text[at + n] <= '9') ++n;
+    return n;
+}
+
+template <typename T> bool Exact(std::string_view text, T& value) {
+    std::size_t at = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) ++at;
+    const std::size_t begin = at;
+    std::size_t whole = Digits(text, at);
+    if (whole == 0) return false;
+    at += whole;
+    std::size_t point = std::string_view::npos;
+    if (at < text.size() && text[at] == '.') {
+        const std::size_t decimals = Digits(text, at + 1);
+        if (decimals == 0) return false;
+        point = at - begin;
+        at += 1 + decimals;
+    }
+    const std::string_view digits = text.substr(begin, at - begin);
+    std::int64_t exponent = 0;
+    if (at < text.size()) {
+        if (text[at] != 'e' && text[at] != 'E') return false;
+        ++at;
+        bool down = false;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) down = text[at++] == '-';
+        const std::size_t n = Digits(text, at);
+        if (n == 0 || at + n != text.size()) return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            // Beyond any value's range either way: the digits alone decide it then.
+            exponent = std::min<std::int64_t>(exponent * 10 + (text[at + i] - '0'), 1000000);
+        }
+        if (down) exponent = -exponent;
+    }
+    T magnitude;
+    if (exponent == 0) {
+        if constexpr (std::is_same_v<T, double>)
+            magnitude = NearestDouble(digits, point);
+        else
+            magnitude = NearestExtended(digits, point);
+    } else {
+        Significand s = Split(digits, point);
+        s.exponent += exponent;
+        magnitude = s.Size() == 0 ? T(0) : Nearest<T>(s);
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 } // namespace
+
+void AppendCompact(std::string& out, double value) {
+    Compact(out, value);
+}
+
+void AppendCompact(std::string& out, long double value) {
+    Compact(out, value);
+}
+
+bool ReadExact(std::string_view text, double& value) {
+    return Exact(text, value);
+}
+
+bool ReadExact(std::string_view text, long double& value) {
+    return Exact(text, value);
+}
 
 void AppendShortest(std::string& out, double value) {
     Shortest(out, value);
