@@ -1,6 +1,7 @@
 // The same values computed by every build (Linux, win64, win32) give the same results bit for bit:
-// seeded values go through the number texts, the date-time encoders and decoders and the DES
-// tools, and each build compares its results with the one expected file beside this test.
+// seeded values go through the number texts, the date-time encoders and decoders, the DES tools,
+// the export's amount reader and the backup writer and reader, and each build compares its
+// results with the one expected file beside this test.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,11 @@
 #include "base/DateTimeUtils.h"
 #include "base/TdesTools.h"
 #include "base/TfTools.h"
+#include "data/MBackup.h"
+#include "data/MDataSet.h"
+#include "exchange/internal/Convert.h"
+#include "support/PolishLocale.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -24,6 +30,19 @@ std::string Bits(double v) {
     std::memcpy(&b, &v, sizeof b);
     char text[24];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(b));
+    return text;
+}
+
+// The 80 bits of an extended value, sign and exponent first.
+std::string Bits(long double v) {
+    unsigned char b[sizeof(long double)] = {};
+    std::memcpy(b, &v, sizeof v);
+    std::string text;
+    char hex[4];
+    for (int i = 9; i >= 0; --i) {
+        std::snprintf(hex, sizeof hex, "%02x", b[i]);
+        text += hex;
+    }
     return text;
 }
 
@@ -75,6 +94,76 @@ void Des(std::mt19937_64& g, std::ostringstream& out) {
     }
 }
 
+// Amount texts of the shapes an export line carries, through the export's amount reader.
+void Amounts(std::mt19937_64& g, std::ostringstream& out) {
+    for (int i = 0; i < 30; ++i) {
+        std::string text = (g() % 4 == 0 ? "-" : "") + std::to_string(g() % 10000000);
+        if (i % 3 != 0) text += "." + std::to_string(g() % 1000000);
+        if (i % 5 == 4) text += "e" + std::to_string(static_cast<int>(g() % 9) - 4);
+        const long double amount = exchange_convert::ReadAmount(text);
+        out << "amount " << text << ' ' << Bits(amount) << ' ' << exchange_convert::Amount0(amount * 100)
+            << ' ' << TxfTools(amount).ToDBField(0, 12) << '\n';
+    }
+}
+
+// Seeded prices, extended values and date-times through the backup writer, as the file stores
+// them, and back through its reader.
+void Backup(std::mt19937_64& g, std::ostringstream& out) {
+    platform::ScopedLocale locale{test_support::PolishLocale()};
+    testing_support::TempDir dir;
+    TMDataSet src;
+    for (const auto& [name, type] : {std::pair{"F", mftFloat}, {"X", mftExtended}, {"D", mftDateTime}}) {
+        TMField* f = src.Fields()->Add();
+        f->SetName(name);
+        f->SetType(type);
+    }
+    src.Open();
+    for (int i = 0; i < 20; ++i) {
+        const double price = static_cast<double>(g() % 100000000) / 100.0;
+        src.Append();
+        src.FieldByName("F")->SetAsFloat(i % 2 ? price : price * Unit(g));
+        src.FieldByName("X")->SetAsExtended(static_cast<long double>(price) / 3.0L);
+        src.FieldByName("D")->SetAsDateTime(kMinDateTime + Unit(g) * (kMaxDateTime - kMinDateTime));
+    }
+    TMBackup writer;
+    writer.SetPath(dir.File("kopia.bak"));
+    TMBackupHeader header;
+    header.BlockSize = 1048576;
+    header.ProgramName = "Parity";
+    writer.BeginBackup(header);
+    src.First();
+    while (writer.WriteBlock("T", &src)) {
+    }
+    int blocks = 0;
+    TDateTime elapsed = 0;
+    writer.EndBackup(blocks, elapsed, true);
+    // The record lines as stored: past the block line and the field definitions.
+    const std::string bytes = dir.Read("kopia.bak");
+    std::size_t at = bytes.find("\r\n", bytes.find('\x01')) + 2;
+    at = bytes.find("\r\n", at) + 2;
+    for (std::size_t end; at < bytes.size() && (end = bytes.find("\r\n", at)) != std::string::npos;
+         at = end + 2) {
+        std::string line = bytes.substr(at, end - at);
+        for (char& c : line)
+            if (c == '\x04') c = '|';
+        out << "stored " << line << '\n';
+    }
+    TMBackup reader;
+    reader.SetPath(dir.File("kopia.bak"));
+    int last = 0, headerErrors = 0, dataErrors = 0;
+    bool isLast = false;
+    reader.BeginRestore(header, last, isLast);
+    reader.CreateBlockIndex(headerErrors, dataErrors);
+    TMDataSet back;
+    for (int n = 0; reader.ReadBlock("T", n, &back, false, false); ++n) {
+    }
+    out << "restored " << back.Count() << " errors " << headerErrors + dataErrors << '\n';
+    for (back.First(); !back.Eof(); back.Next())
+        out << "restored " << Bits(back.FieldByName("F")->AsFloat()) << ' '
+            << TxfTools(back.FieldByName("X")->AsExtended()).ToDBField(0, 12) << ' '
+            << Bits(back.FieldByName("D")->AsDateTime()) << '\n';
+}
+
 TEST(Parity, EveryBuildGivesTheExpectedResults) {
     std::ostringstream out;
     for (std::uint64_t seed : {1ULL, 20240601ULL, 0x9E3779B97F4A7C15ULL}) {
@@ -83,6 +172,8 @@ TEST(Parity, EveryBuildGivesTheExpectedResults) {
         Numbers(g, out);
         DateTimes(g, out);
         Des(g, out);
+        Amounts(g, out);
+        Backup(g, out);
     }
     const std::string actual = out.str();
     // VX_PARITY_PRINT=1 prints the results, to make the expected file from a build known to be right.
