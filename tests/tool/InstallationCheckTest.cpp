@@ -439,3 +439,31 @@ TEST(InstallationCheckFiles, ExportResultRandomRoundTrip) {
 }
 
 } // namespace
+
+#ifdef VX_INSTALL_BIN
+// The installed pondero.exe beside the installed CASPRTC.DLL of its own build and of the other
+// Windows build, read from their real headers. Skipped until both builds are installed.
+TEST(InstallationCheckInstalled, BothArchitecturesOfTheConnectionLibrary) {
+    const std::string own = VX_INSTALL_BIN, other = VX_OTHER_ARCHITECTURE_BIN;
+    for (const std::string& file : {own + "/pondero.exe", own + "/CASPRTC.DLL", other + "/CASPRTC.DLL"})
+        if (!platform::FileExists(file)) GTEST_SKIP() << file << " is not installed yet";
+    const bool wide = sizeof(void*) == 8;
+    for (const auto& [library, expected] : std::initializer_list<std::pair<std::string, std::string>>{
+             {own, std::string("OK: pondero.exe i CASPRTC.DLL pasują do siebie (oba pliki ") +
+                       (wide ? "64" : "32") + "-bitowe)"},
+             {other,
+              std::string("BŁĄD: pondero.exe jest ") +
+                  (wide ? "64-bitowy, a CASPRTC.DLL 32-bitowa" : "32-bitowy, a CASPRTC.DLL 64-bitowa") +
+                  ": pondero.exe nie wczyta tej biblioteki — zainstaluj pondero.exe z pakietu " +
+                  (wide ? "win32" : "win64")}}) {
+        TempDir dir;
+        ASSERT_TRUE(platform::CopyFile(own + "/pondero.exe", dir.File("pondero.exe"), false));
+        ASSERT_TRUE(platform::CopyFile(library + "/CASPRTC.DLL", dir.File("CASPRTC.DLL"), false));
+        vxtool::CheckRequest request;
+        request.Folders = {dir.Cp1250()};
+        request.Network = false;
+        const std::string all = Listing(vxtool::CheckInstallation(request));
+        EXPECT_NE(all.find(expected), std::string::npos) << all;
+    }
+}
+#endif
