@@ -25,7 +25,9 @@ bool AnyFileMatches(const std::string& mask) {
 std::vector<std::string> FileNamesIn(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAW data{};
-    std::string mask = folder.empty() ? std::string("*") : folder + (folder.back() == '\\' ? "*" : "\\*");
+    std::string mask = folder.empty()
+                           ? std::string("*")
+                           : folder + (folder.back() == '\\' || folder.back() == '/' ? "*" : "\\*");
     HANDLE h = ::FindFirstFileW(win32::Wide(mask).c_str(), &data);
     if (h == INVALID_HANDLE_VALUE) return names;
     do {
