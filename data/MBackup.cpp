@@ -80,12 +80,13 @@ int ReadDecimal(const std::string& text) {
     return static_cast<int>(negative ? -v : v);
 }
 
-// The shortest plain decimal text that reads back to the value, appended to out.
+// The shortest decimal text that reads back to the value, appended to out: plain where that is
+// short, with an exponent where it is not, so that any finite value fits in the smallest block.
 void AppendShortest(std::string& out, long double v, bool extended) {
     if (extended)
-        exact_decimal::AppendShortest(out, v);
+        exact_decimal::AppendCompact(out, v);
     else
-        exact_decimal::AppendShortest(out, static_cast<double>(v));
+        exact_decimal::AppendCompact(out, static_cast<double>(v));
 }
 
 // Whether a number text as written below (an optional "-", digits, an optional "." and decimals)
@@ -122,6 +123,11 @@ long long NearestWhole(long double x, long double& whole) {
 // back bit for bit while files of ordinary values keep their bytes. Most values are formatted
 // here directly; where the last decimal could round either way the tools decide. Appended to out.
 void AppendDBNumber(std::string& out, long double v, bool extended) {
+    // A negative zero keeps its sign, which any reader of numbers takes: "-0".
+    if (v == 0 && std::signbit(v)) {
+        out += "-0";
+        return;
+    }
     const long double magnitude = std::fabs(v);
     const long double scaled = magnitude * 1e12L;
     bool checked = false;
@@ -179,9 +185,12 @@ void AppendDBNumber(std::string& out, long double v, bool extended) {
             return AppendShortest(out, v, extended);
         }
     }
+    // From 10^32 on the plain text is long (33 digits and more, thousands at the ends of the
+    // range): the compact one goes in its place.
+    if (magnitude >= 1e32L) return AppendShortest(out, v, extended);
     const std::string text =
         extended ? TxfTools(v).ToDBField(0, 12) : TfTools(static_cast<double>(v)).ToDBField(0, 12);
-    if (!std::isfinite(v) || ReadsBack(text, v, extended))
+    if (!std::isfinite(v) || (text.size() <= exact_decimal::kLongestPlain && ReadsBack(text, v, extended)))
         out += text;
     else
         AppendShortest(out, v, extended);
@@ -193,33 +202,16 @@ std::int32_t ReadInteger(std::string_view text) {
     return text_basics::ReadInt32(text, v) ? v : 0;
 }
 
-// Whether digits are only digits with at most one "." between two of them, and where that is.
-bool PlainDecimal(std::string_view digits, std::size_t& point) {
-    point = std::string_view::npos;
-    if (digits.empty()) return false;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (text_basics::IsDigit(digits[i])) continue;
-        if (digits[i] != '.' || point != std::string_view::npos || i == 0 || i + 1 == digits.size())
-            return false;
-        point = i;
-    }
-    return true;
-}
-
-// A record's number: the text a backup writes ("-", digits, "." and decimals) read where it lies,
-// to the value the decimal tools give for it; any other text through those tools.
+// A record's number: the text a backup writes ("-", digits, "." and decimals, an exponent where
+// the plain text would be long) read where it lies, exactly and with the sign of a zero; any other
+// text through the decimal tools.
 template <typename T> T ReadNumber(std::string_view text) {
-    std::string_view digits = text;
-    const bool negative = !digits.empty() && digits[0] == '-';
-    if (negative) digits.remove_prefix(1);
-    std::size_t point = 0;
-    if (!PlainDecimal(digits, point)) {
-        if constexpr (std::is_same_v<T, double>)
-            return TfTools().FromDBField(std::string(text)).Value();
-        else
-            return TxfTools().FromDBField(std::string(text)).Value();
-    }
-    return exact_decimal::NearestSigned<T>(digits, point, negative);
+    T value = 0;
+    if (exact_decimal::ReadExact(text, value)) return value;
+    if constexpr (std::is_same_v<T, double>)
+        return TfTools().FromDBField(std::string(text)).Value();
+    else
+        return TxfTools().FromDBField(std::string(text)).Value();
 }
 
 // Trimmed, and without CR, LF and zero bytes, so that a text stays on its header line.
@@ -559,9 +551,13 @@ bool TMBackup::StoreValues(const std::string& dataType, TMCustomDataSet* ds, con
             break;
         }
         case mftFloat:
+            // An infinity or NaN has no text that readers of numbers take: refused, as the
+            // conversion to text refuses it, before anything of the block is written.
+            if (!std::isfinite(value.Float)) throw EMDataError(309, defs[i].Name);
             AppendDBNumber(line_, value.Float, false);
             break;
         case mftExtended:
+            if (!std::isfinite(value.Extended)) throw EMDataError(313, defs[i].Name);
             AppendDBNumber(line_, value.Extended, true);
             break;
         case mftDateTime:
