@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "base/ExtendedBits.h"
@@ -220,21 +221,43 @@ Significand Split(std::string_view digits, std::size_t point) {
     return s;
 }
 
+std::uint64_t Low64(Wide v) {
+#if defined(__SIZEOF_INT128__)
+    return static_cast<std::uint64_t>(v);
+#else
+    return v.lo;
+#endif
+}
+
+// m × 2^e as T, m within T's precision: an extended value composed from its bits.
+template <typename T> T Scaled(std::uint64_t m, std::int64_t e) {
+    if constexpr (std::is_same_v<T, long double>) {
+        static_assert(std::numeric_limits<long double>::digits <= 64);
+        return extended_bits::Compose(m, static_cast<int>(e));
+    } else {
+        return std::ldexp(static_cast<T>(m), static_cast<int>(e));
+    }
+}
+
 // q × 2^k rounded to T (ties to even), where `more` tells that the exact value is a little above
 // q × 2^k.
 template <typename T> T RoundToNearest(Wide q, std::int64_t k, bool more) {
     constexpr int precision = std::numeric_limits<T>::digits;
     constexpr std::int64_t lowest = std::numeric_limits<T>::min_exponent - precision; // denormal step
     const std::int64_t length = BitLength(q) + k;
-    const std::int64_t unit = std::max(length - precision, lowest);
+    std::int64_t unit = std::max(length - precision, lowest);
     const std::int64_t shift = unit - k;
-    if (shift <= 0) return std::ldexp(static_cast<T>(q), static_cast<int>(k));
-    if (shift >= 128) return 0; // below half the smallest step
+    if (shift <= 0) return Scaled<T>(Low64(q), k); // q is within the precision
+    if (shift >= 128) return 0;                    // below half the smallest step
     Wide m = q >> shift;
     const Wide rest = q & ((Wide(1) << shift) - 1);
     const Wide half = Wide(1) << (shift - 1);
     if (rest > half || (rest == half && (more || (m & 1)))) ++m;
-    return std::ldexp(static_cast<T>(m), static_cast<int>(unit));
+    if (BitLength(m) > precision) { // rounded up to the next power of two
+        m >>= 1;
+        ++unit;
+    }
+    return Scaled<T>(Low64(m), unit);
 }
 
 // The exact path for any number of digits: the digits as an integer, scaled by the power of ten

@@ -49,32 +49,6 @@ void WriteFile(const std::string& path, const std::string& contents) {
     if (!platform::WriteFileReplacing(path, contents)) FileFailure("Nie można zapisać pliku "_pl, path);
 }
 
-// A whole number as a signed 32-bit value; leading spaces are allowed, trailing ones are not.
-bool ReadWholeNumber(const std::string& text, std::int32_t& value) {
-    const std::size_t start = text.find_first_not_of(' ');
-    return text_basics::ReadInt32(
-        std::string_view(text).substr(start == std::string::npos ? text.size() : start), value);
-}
-
-// The setting a CAS-POLSKA attribute fills.
-bool SettingsAttribute(const std::string& name, SettingsField& field) {
-    if (name == "WAGA")
-        field = SettingsField::Name;
-    else if (name == "MODEL")
-        field = SettingsField::Model;
-    else if (name == "IP")
-        field = SettingsField::IpAddress;
-    else if (name == "PORT")
-        field = SettingsField::Port;
-    else if (name == "TIMEOUT")
-        field = SettingsField::Timeout;
-    else if (name == "RETRY")
-        field = SettingsField::Retry;
-    else
-        return false;
-    return true;
-}
-
 } // namespace
 
 TFrmSubiekt::TFrmSubiekt(SubiektView& view, GeneralErrorHandler& errors, ProgramRunner& runner,
@@ -144,7 +118,7 @@ void TFrmSubiekt::SettingsTag(const std::string& rawName, const XmlAttributes& a
     if (AsciiUpperCase(rawName) != "CAS-POLSKA") return;
     for (const XmlAttribute& a : attributes) {
         SettingsField field;
-        if (SettingsAttribute(AsciiUpperCase(a.Name), field)) LoadField(field, AsciiUpperCase(a.Value));
+        if (SettingsAttribute(AsciiUpperCase(a.Name), field)) LoadField(field, PolishUpperCase(a.Value));
     }
     if (empty) goods_.BuildHeader(CurrentSettings());
 }
@@ -166,7 +140,8 @@ void TFrmSubiekt::RequestTag(std::string_view name, const XmlAttributes& attribu
         if (AsciiUpperCase(a.Name) == "OPERACJA") operation_ = AsciiUpperCase(a.Value);
 }
 
-// The request's events, upper-cased into buffers kept for the whole scan.
+// The request's events, upper-cased into buffers kept for the whole scan: names in ASCII letters
+// only, as the requests are matched; element text, which goes to the scale, in full.
 class TFrmSubiekt::RequestScan : public XmlHandler {
 public:
     RequestScan(TFrmSubiekt& form, GoodsFileWriter* goodsFile) : form_(form), goodsFile_(goodsFile) {}
@@ -187,7 +162,11 @@ public:
             text.clear();
         }
     }
-    void Content(std::string_view text) override { form_.goods_.Content(Upper(text, text_)); }
+    void Content(std::string_view text) override {
+        text_.assign(text);
+        PolishUpperCaseInPlace(text_);
+        form_.goods_.Content(text_);
+    }
 
 private:
     static std::string_view Upper(std::string_view text, std::string& buffer) {

@@ -6,6 +6,7 @@
 #include <random>
 #include <utility>
 
+#include "platform/FileMask.h"
 #include "platform/ReplacementHold.h"
 #include "platform/System.h"
 

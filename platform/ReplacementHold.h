@@ -26,8 +26,6 @@ bool IsReplacementHeld(const std::string& path);
 // Removes the file at path unless a writer has it open (one on another machine, or one that
 // holds no hold); false when it stays.
 bool RemoveUnusedFile(const std::string& path);
-// The names (without the folder) of the ordinary files in folder; empty when it cannot be read.
-std::vector<std::string> FileNamesIn(const std::string& folder);
 // True when name is a temporary file of a replacement of any target (searches pass over them).
 bool IsSomeReplacementLeftover(const std::string& name);
 // The name a hold of the temporary file at path goes by: from its last part, which is unique.

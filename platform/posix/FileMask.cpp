@@ -34,4 +34,19 @@ bool AnyFileMatches(const std::string& mask) {
     return found;
 }
 
+std::vector<std::string> FileNamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::string f = cp1250::ToUtf8(folder.empty() ? std::string(".") : folder);
+    DIR* dir = ::opendir(f.c_str());
+    if (!dir) return names;
+    while (dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        std::string path = f + "/" + entry->d_name;
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            names.push_back(cp1250::FromUtf8(entry->d_name));
+    }
+    ::closedir(dir);
+    return names;
+}
+
 } // namespace platform

@@ -2,7 +2,6 @@
 // socket is open and goes with it when the process ends, however it ends.
 #include "platform/ReplacementHold.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -68,19 +67,6 @@ bool RemoveUnusedFile(const std::string& path) {
         removed = ::unlink(native.c_str()) == 0;
     ::close(fd);
     return removed;
-}
-
-std::vector<std::string> FileNamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    const std::string native = folder.empty() ? "." : cp1250::ToUtf8(folder);
-    DIR* dir = ::opendir(native.c_str());
-    if (!dir) return names;
-    while (dirent* entry = ::readdir(dir)) {
-        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
-        names.push_back(cp1250::FromUtf8(entry->d_name));
-    }
-    ::closedir(dir);
-    return names;
 }
 
 } // namespace platform

@@ -22,4 +22,20 @@ bool AnyFileMatches(const std::string& mask) {
     return found;
 }
 
+std::vector<std::string> FileNamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW data{};
+    std::string mask = folder.empty()
+                           ? std::string("*")
+                           : folder + (folder.back() == '\\' || folder.back() == '/' ? "*" : "\\*");
+    HANDLE h = ::FindFirstFileW(win32::Wide(mask).c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            names.push_back(win32::Narrow(data.cFileName));
+    } while (::FindNextFileW(h, &data));
+    ::FindClose(h);
+    return names;
+}
+
 } // namespace platform

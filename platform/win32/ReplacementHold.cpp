@@ -37,18 +37,4 @@ bool RemoveUnusedFile(const std::string& path) {
     return ::DeleteFileW(win32::Wide(path).c_str()) != FALSE;
 }
 
-std::vector<std::string> FileNamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAW data{};
-    HANDLE h =
-        ::FindFirstFileW(win32::Wide((folder.empty() ? std::string(".\\") : folder) + "*").c_str(), &data);
-    if (h == INVALID_HANDLE_VALUE) return names;
-    do {
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-            names.push_back(win32::Narrow(data.cFileName));
-    } while (::FindNextFileW(h, &data));
-    ::FindClose(h);
-    return names;
-}
-
 } // namespace platform
