@@ -486,9 +486,30 @@ bool TMBackup::ReadBlockFromPointer(std::uint64_t position, int size, std::uint8
         }
         SetPointer(saved);
         return true;
+    } catch (const EMDataError&) {
+        if (!keepOpenOnBadData_) Abandon();
+        throw;
     } catch (...) {
         Abandon();
         throw;
+    }
+}
+
+bool TMBackup::ReadIndexedBlock(int i, TMCustomDataSet* ds) {
+    if (!restoring_ || !hasIndex_) throw EMDataError(1301, "");
+    CheckActive(false);
+    if (!ds || i < 0 || i >= GetBlockIndexSize()) return false;
+    const TMBackupIndexNode& node = *index_[static_cast<std::size_t>(i)];
+    keepOpenOnBadData_ = true;
+    struct KeepOpen {
+        bool& flag;
+        ~KeepOpen() { flag = false; }
+    } keep{keepOpenOnBadData_};
+    try {
+        return ReadBlockFromPointer(node.Position, node.DataSize, node.DataChecksum, ds);
+    } catch (const EMDataError&) {
+        if (!GetActive()) throw;
+        return false;
     }
 }
 

@@ -411,6 +411,7 @@ TEST_F(BackupTest, SequenceAndFormatErrors) {
     EXPECT_EQ(b.BeginRestore(h, blocks, last), 0);
     EXPECT_EQ(blocks, 1);
     EXPECT_EQ(DataErrorCode([&] { b.ReadBlock("T", 0, &ds, true, true); }), 1301); // no index yet
+    EXPECT_EQ(DataErrorCode([&] { b.ReadIndexedBlock(0, &ds); }), 1301);
     EXPECT_EQ(DataErrorCode([&] { b.EndBackup(blocks, h.CurrentBackup, true); }), 1301);
     b.EndRestore();
 }
@@ -588,6 +589,21 @@ TEST_P(BackupDamageTest, IntactBlocksStayReadable) {
     for (int n = 0; n < 3; ++n)
         if (!(c.lost & (1 << n))) expected += perBlock[n];
     EXPECT_EQ(ds.Count(), expected);
+
+    // Block by block in the index, with one reader: the same records, and the file stays open
+    // past unreadable data.
+    TMBackup b;
+    int he = 0, de = 0;
+    Index(b, he, de);
+    TMDataSet indexed;
+    int unreadable = 0;
+    for (int i = 0; i < b.GetBlockIndexSize(); ++i) {
+        if (!b.ReadIndexedBlock(i, &indexed)) ++unreadable;
+        EXPECT_TRUE(b.GetActive()) << "block " << i;
+    }
+    EXPECT_FALSE(b.ReadIndexedBlock(b.GetBlockIndexSize(), &indexed));
+    EXPECT_EQ(indexed.Count(), expected);
+    EXPECT_TRUE(c.lost != 0 || unreadable == 0) << unreadable;
 }
 
 std::string Flip(std::string s, std::size_t at, char to) {
