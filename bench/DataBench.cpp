@@ -8,7 +8,8 @@
 //   3. a backup of that million (block size 65536) and its restore into a new dataset, beside a
 //      plain write and read of a file of the same size in 4096-byte pieces;
 //   4. a check of a backup of 10,000 blocks of 1024 bytes, every block read by its place in the
-//      index, with every other block damaged, beside the same check of the intact file.
+//      index, with every other block damaged, beside the same check of the intact file;
+//   5. the million records built, then the dataset closed, and built again and cleared.
 // Times are processor time of the process (the machine may be shared; page faults count, as the
 // process's own system time). Pin it to one core (taskset -c 1) on a shared machine.
 // What the figures leave out, so that they show the steady state of a program that has been running
@@ -25,7 +26,7 @@
 // The backup file is written to and read from DIR, normally a RAM folder (/dev/shm), so that the
 // disk's speed is no part of it; the floor is the same bytes written and read through the file
 // class in the same 4096-byte pieces.
-// Usage: data_bench [DIR] [records|sort|backup|backup-write|backup-restore|verify] [records, for
+// Usage: data_bench [DIR] [records|sort|backup|backup-write|backup-restore|verify|close] [records, for
 // profiling]
 #include <algorithm>
 #include <cstdint>
@@ -432,6 +433,48 @@ void Verify(const std::filesystem::path& folder) {
     std::filesystem::remove(damaged);
 }
 
+// One run of the close figure: seconds to build the million records, to close the dataset, to
+// build them again and to clear them (no watcher, no user pointers: the cells go at once).
+struct CloseRun {
+    double Build = 0, Close = 0, Clear = 0;
+};
+
+CloseRun CloseOnce() {
+    CloseRun run;
+    {
+        TMDataSet ds;
+        double t0 = CpuNow();
+        Fill(ds, kRecords, 0);
+        run.Build = CpuNow() - t0;
+        t0 = CpuNow();
+        ds.Close();
+        run.Close = CpuNow() - t0;
+    }
+    TMDataSet ds;
+    Fill(ds, kRecords, 0);
+    const double t0 = CpuNow();
+    ds.Clear();
+    run.Clear = CpuNow() - t0;
+    return run;
+}
+
+void Closing() {
+    std::printf("5. %d records of five fields built, then the dataset closed; built again, then cleared\n",
+                kRecords);
+    CloseOnce(); // not counted
+    std::vector<double> build, close, clear;
+    for (int k = 0; k < kRuns; ++k) {
+        const CloseRun run = CloseOnce();
+        build.push_back(run.Build * 1e3);
+        close.push_back(run.Close * 1e3);
+        clear.push_back(run.Clear * 1e3);
+    }
+    std::printf("   build %s ms, close %s ms, clear %s ms\n", Format(SpreadOf(build), "%.1f").c_str(),
+                Format(SpreadOf(close), "%.1f").c_str(), Format(SpreadOf(clear), "%.1f").c_str());
+    std::printf("   close/build %s, clear/build %s\n", Format(SpreadOf(Ratios(close, build)), "%.3f").c_str(),
+                Format(SpreadOf(Ratios(clear, build)), "%.3f").c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -447,5 +490,6 @@ int main(int argc, char** argv) {
     if (only == "backup-write") Backup(folder, "write");
     if (only == "backup-restore") Backup(folder, "restore");
     if (only.empty() || only == "verify") Verify(folder);
+    if (only.empty() || only == "close") Closing();
     return 0;
 }
