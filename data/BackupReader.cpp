@@ -38,33 +38,16 @@ std::int32_t ReadInteger(std::string_view text) {
     return text_basics::ReadInt32(text, v) ? v : 0;
 }
 
-// Whether digits are only digits with at most one "." between two of them, and where that is.
-bool PlainDecimal(std::string_view digits, std::size_t& point) {
-    point = std::string_view::npos;
-    if (digits.empty()) return false;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (text_basics::IsDigit(digits[i])) continue;
-        if (digits[i] != '.' || point != std::string_view::npos || i == 0 || i + 1 == digits.size())
-            return false;
-        point = i;
-    }
-    return true;
-}
-
-// A record's number: the text a backup writes ("-", digits, "." and decimals) read where it lies,
-// to the value the decimal tools give for it; any other text through those tools.
+// A record's number: the text a backup writes ("-", digits, "." and decimals, an exponent where
+// the plain text would be long) read where it lies, exactly and with the sign of a zero; any other
+// text through the decimal tools.
 template <typename T> T ReadNumber(std::string_view text) {
-    std::string_view digits = text;
-    const bool negative = !digits.empty() && digits[0] == '-';
-    if (negative) digits.remove_prefix(1);
-    std::size_t point = 0;
-    if (!PlainDecimal(digits, point)) {
-        if constexpr (std::is_same_v<T, double>)
-            return TfTools().FromDBField(std::string(text)).Value();
-        else
-            return TxfTools().FromDBField(std::string(text)).Value();
-    }
-    return exact_decimal::NearestSigned<T>(digits, point, negative);
+    T value = 0;
+    if (exact_decimal::ReadExact(text, value)) return value;
+    if constexpr (std::is_same_v<T, double>)
+        return TfTools().FromDBField(std::string(text)).Value();
+    else
+        return TxfTools().FromDBField(std::string(text)).Value();
 }
 
 } // namespace
@@ -503,9 +486,30 @@ bool TMBackup::ReadBlockFromPointer(std::uint64_t position, int size, std::uint8
         }
         SetPointer(saved);
         return true;
+    } catch (const EMDataError&) {
+        if (!keepOpenOnBadData_) Abandon();
+        throw;
     } catch (...) {
         Abandon();
         throw;
+    }
+}
+
+bool TMBackup::ReadIndexedBlock(int i, TMCustomDataSet* ds) {
+    if (!restoring_ || !hasIndex_) throw EMDataError(1301, "");
+    CheckActive(false);
+    if (!ds || i < 0 || i >= GetBlockIndexSize()) return false;
+    const TMBackupIndexNode& node = *index_[static_cast<std::size_t>(i)];
+    keepOpenOnBadData_ = true;
+    struct KeepOpen {
+        bool& flag;
+        ~KeepOpen() { flag = false; }
+    } keep{keepOpenOnBadData_};
+    try {
+        return ReadBlockFromPointer(node.Position, node.DataSize, node.DataChecksum, ds);
+    } catch (const EMDataError&) {
+        if (!GetActive()) throw;
+        return false;
     }
 }
 

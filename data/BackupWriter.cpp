@@ -24,12 +24,13 @@ std::string Compressed(TDateTime v) {
     return TdtTools(v).ToString(TdtTools::fmtDateTimeCompressed);
 }
 
-// The shortest plain decimal text that reads back to the value, appended to out.
+// The shortest decimal text that reads back to the value, appended to out: plain where that is
+// short, with an exponent where it is not, so that any finite value fits in the smallest block.
 void AppendShortest(std::string& out, long double v, bool extended) {
     if (extended)
-        exact_decimal::AppendShortest(out, v);
+        exact_decimal::AppendCompact(out, v);
     else
-        exact_decimal::AppendShortest(out, static_cast<double>(v));
+        exact_decimal::AppendCompact(out, static_cast<double>(v));
 }
 
 // Whether a number text as written below (an optional "-", digits, an optional "." and decimals)
@@ -67,6 +68,11 @@ long long NearestWhole(long double x, long double& whole) {
 // back bit for bit while files of ordinary values keep their bytes. Most values are formatted
 // here directly; where the last decimal could round either way the tools decide. Appended to out.
 void AppendDBNumber(std::string& out, long double v, bool extended) {
+    // A negative zero keeps its sign, which any reader of numbers takes: "-0".
+    if (v == 0 && std::signbit(v)) {
+        out += "-0";
+        return;
+    }
     const long double magnitude = std::fabs(v);
     const long double scaled = magnitude * 1e12L;
     bool checked = false;
@@ -124,9 +130,12 @@ void AppendDBNumber(std::string& out, long double v, bool extended) {
             return AppendShortest(out, v, extended);
         }
     }
+    // From 10^32 on the plain text is long (33 digits and more, thousands at the ends of the
+    // range): the compact one goes in its place.
+    if (magnitude >= 1e32L) return AppendShortest(out, v, extended);
     const std::string text =
         extended ? TxfTools(v).ToDBField(0, 12) : TfTools(static_cast<double>(v)).ToDBField(0, 12);
-    if (!std::isfinite(v) || ReadsBack(text, v, extended))
+    if (!std::isfinite(v) || (text.size() <= exact_decimal::kLongestPlain && ReadsBack(text, v, extended)))
         out += text;
     else
         AppendShortest(out, v, extended);
@@ -309,9 +318,13 @@ bool TMBackup::StoreValues(const std::string& dataType, TMCustomDataSet* ds, con
             break;
         }
         case mftFloat:
+            // An infinity or NaN has no text that readers of numbers take: refused, as the
+            // conversion to text refuses it, before anything of the block is written.
+            if (!std::isfinite(value.Float)) throw EMDataError(309, defs[i].Name);
             AppendDBNumber(line_, value.Float, false);
             break;
         case mftExtended:
+            if (!std::isfinite(value.Extended)) throw EMDataError(313, defs[i].Name);
             AppendDBNumber(line_, value.Extended, true);
             break;
         case mftDateTime:

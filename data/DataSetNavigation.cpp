@@ -179,6 +179,15 @@ void TMCustomDataSet::Clear() {
     CheckActive();
     CheckNotReadOnly();
     if (GetIsEmpty()) return;
+    if (plainMemory_ && interfaces_.empty() && !plainMemory_->OnDeleteData) {
+        // Nobody to tell of each deletion, nothing to hand over: the records go at once, and
+        // every bookmark with them.
+        plainMemory_->DropAllRecords();
+        bookmarks_.Clear();
+        ReapplyPosition();
+        eof_ = bof_ = true;
+        return;
+    }
     BeginUpdate();
     try {
         while (GetPosition() >= 0) DeleteSteps();

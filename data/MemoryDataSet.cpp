@@ -88,6 +88,31 @@ void TMDataSet::ReleaseRecord(void** record) {
     pool.Free(record, sizeof(void*) * static_cast<std::size_t>(fieldCount_ + 1));
 }
 
+void TMDataSet::DropAllRecords() {
+    ForgetWalk();
+    DropNodeIndex();
+    store_->External = nullptr;
+    TMacDeque& records = store_->Records();
+    // Only the user pointers need a look: what the cells hold goes with the pool.
+    TMacDeque::TDeleteDataEvent release = std::move(records.OnDeleteData);
+    records.OnDeleteData = nullptr;
+    if (OnDeleteData) {
+        records.OnDeleteData = [this](TObject*, void* data) {
+            if (void* user = static_cast<void**>(data)[fieldCount_]) OnDeleteData(this, user);
+        };
+    }
+    try {
+        records.Clear();
+    } catch (...) {
+        // The records left keep their cells; those gone left theirs in the pool until it goes.
+        records.OnDeleteData = std::move(release);
+        throw;
+    }
+    records.OnDeleteData = std::move(release);
+    store_->Pool().Release();
+    currentIndex_ = -1;
+}
+
 void** TMDataSet::WalkToRecord() const {
     TMacDeque& records = store_->Records();
     int n = records.Count();
@@ -396,9 +421,7 @@ void TMDataSet::DoDeactivate() {
     DropNodeIndex();
     nodes_.shrink_to_fit();
     recordAt_.shrink_to_fit();
-    store_->External = nullptr;
-    store_->Records().Clear();
-    store_->Pool().Release();
+    DropAllRecords();
     fieldCount_ = 0;
     currentIndex_ = -1;
     kinds_.clear();

@@ -2,6 +2,7 @@
 
 #include "bridge/XmlScanner.h"
 #include "platform/Cp1250.h"
+#include "platform/FileReplacement.h"
 
 namespace vxtool {
 
@@ -137,15 +138,13 @@ bool ReadNumberInRange(std::string_view text, long long low, long long high, lon
 }
 
 std::optional<std::string> KilledWriterLeftoverTarget(std::string_view name) {
-    // TARGET ".tmp" digits "_" digits, the target's own name not empty.
+    // The writers' own rule (TARGET ".tmp" and the unique part, of today or of earlier
+    // versions), so that the check sees every leftover that a save of the target removes.
     std::size_t tmp = name.rfind(".tmp");
     if (tmp == std::string_view::npos || tmp == 0) return std::nullopt;
-    std::string_view rest = name.substr(tmp + 4);
-    std::size_t underscore = rest.find('_');
-    if (underscore == std::string_view::npos || !AllDigits(rest.substr(0, underscore)) ||
-        !AllDigits(rest.substr(underscore + 1)))
-        return std::nullopt;
-    return std::string(name.substr(0, tmp));
+    std::string target(name.substr(0, tmp));
+    if (!platform::IsReplacementLeftover(std::string(name), target)) return std::nullopt;
+    return target;
 }
 
 } // namespace vxtool

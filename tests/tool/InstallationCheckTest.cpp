@@ -382,14 +382,16 @@ TEST(InstallationCheckFiles, TheReadersTakeWhatTheWritersWrite) {
                                                                                {"", false}})
         EXPECT_EQ(vxtool::IsIpv4Address(text), ok) << text;
 
-    for (auto [name, target] :
-         std::initializer_list<std::pair<const char*, const char*>>{{"wynik.exp.tmp12_0", "wynik.exp"},
-                                                                    {"Raport.xml.tmp1_22", "Raport.xml"},
-                                                                    {"scale.cfg.tmp_0", nullptr},
-                                                                    {"a.tmp1_", nullptr},
-                                                                    {".tmp1_2", nullptr},
-                                                                    {"kasa.exp", nullptr},
-                                                                    {"x.tmp1_2x", nullptr}}) {
+    for (auto [name, target] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"wynik.exp.tmp12_0", "wynik.exp"},
+             {"wynik.exp.tmp12_0_0123456789abcdef", "wynik.exp"},
+             {"wynik.exp.tmp12_0_0123", nullptr},
+             {"Raport.xml.tmp1_22", "Raport.xml"},
+             {"scale.cfg.tmp_0", nullptr},
+             {"a.tmp1_", nullptr},
+             {".tmp1_2", nullptr},
+             {"kasa.exp", nullptr},
+             {"x.tmp1_2x", nullptr}}) {
         auto found = vxtool::KilledWriterLeftoverTarget(name);
         EXPECT_EQ(found.has_value(), target != nullptr) << name;
         if (found && target) {
