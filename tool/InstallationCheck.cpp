@@ -33,7 +33,10 @@ public:
     explicit Checker(const CheckRequest& request) : request_(request) {}
 
     std::vector<CheckLine> Run() {
-        for (const std::string& folder : request_.Folders) {
+        for (std::string folder : request_.Folders) {
+            // One folder given twice, once with a separator at its end, is looked at once.
+            while (folder.size() > 3 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+            if (std::find(folders_.begin(), folders_.end(), folder) != folders_.end()) continue;
             if (platform::DirectoryExists(folder))
                 folders_.push_back(folder);
             else

@@ -131,6 +131,11 @@ TEST(InstallationCheck, AHealthyInstallationHasOnlyOkLines) {
               std::string::npos);
     EXPECT_NE(all.find("można zapisywać (trafiają tu scale.cfg, wynik.exp)"), std::string::npos);
     EXPECT_FALSE(platform::FileExists(platform::JoinPath(shop.exchange, "vxlumo-tool-proba.tmp")));
+
+    // A folder given again, with a separator at its end, is looked at once.
+    vxtool::CheckRequest twice = shop.Request();
+    twice.Folders.push_back(shop.program + platform::PathSeparator());
+    EXPECT_EQ(Listing(vxtool::CheckInstallation(twice)), all);
 }
 
 struct Fault {
