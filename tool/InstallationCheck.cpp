@@ -199,6 +199,10 @@ private:
                 Add(CheckState::Error, "programy",
                     Quoted(*request_.Host) +
                         " (--host) nie jest programem dla Windows — podaj plik programu SKX");
+            if (host != ImageArchitecture::Unknown && !Get("vxlumo.dll").Found() && !skx_)
+                Add(CheckState::Error, "programy",
+                    "nie ma vxlumo.dll w podanych folderach, więc nie wiadomo, czy pasuje do programu " +
+                        Quoted(*request_.Host) + " — podaj też folder sterowników SKX");
             if (host != ImageArchitecture::Unknown && vxlumo != ImageArchitecture::Unknown) {
                 if (host == vxlumo)
                     Add(CheckState::Ok, "programy",

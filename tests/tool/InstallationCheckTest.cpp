@@ -254,6 +254,12 @@ TEST(InstallationCheck, TheHostProgramMustMatchTheDriver) {
     lines = vxtool::CheckInstallation(request);
     EXPECT_EQ(Count(lines, CheckState::Error), 0) << Listing(lines);
     EXPECT_NE(Listing(lines).find("vxlumo.dll pasuje do programu"), std::string::npos);
+    // Without the driver's folder there is nothing to match the host with.
+    request.Folders = {shop.program};
+    lines = vxtool::CheckInstallation(request);
+    EXPECT_NE(Listing(lines).find("BŁĄD: nie ma vxlumo.dll w podanych folderach, więc nie wiadomo"),
+              std::string::npos)
+        << Listing(lines);
     request.Host = platform::JoinPath(shop.program, "Prog_kom.cfg");
     lines = vxtool::CheckInstallation(request);
     EXPECT_NE(Listing(lines).find("(--host) nie jest programem dla Windows"), std::string::npos)
