@@ -38,9 +38,10 @@
 
 #include "base/MFile.h"
 #include "bench/support/Runs.h"
+#include "builders/MillionRows.h"
 #include "data/MBackup.h"
 #include "data/MDataSet.h"
-#include "platform/ProcessUsage.h"
+#include "platform/Memory.h"
 
 namespace {
 
@@ -84,46 +85,19 @@ using bench_support::kRuns;
 using bench_support::Ratios;
 using bench_support::SpreadOf;
 
-std::string Text12(int i) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "Towar%07d", i % 10000000);
-    return buf; // 12 bytes
-}
-
 // The record texts, made before any timing starts.
 const std::vector<std::string>& Names() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> v;
         v.reserve(kRecords);
-        for (int i = 0; i < kRecords; ++i) v.push_back(Text12(i));
+        for (int i = 0; i < kRecords; ++i) v.push_back(builders::Text12(i));
         return v;
     }();
     return names;
 }
 
 void Fill(TMDataSet& ds, int n, std::uint32_t seed) {
-    const std::vector<std::string>& texts = Names();
-    TMFields* f = ds.Fields();
-    const char* names[] = {"Id", "Nazwa", "Cena", "Data", "Pusty"};
-    const TMFieldType kinds[] = {mftInteger, mftString, mftExtended, mftDateTime, mftString};
-    for (int i = 0; i < 5; ++i) {
-        TMField* field = f->Add();
-        field->SetName(names[i]);
-        field->SetType(kinds[i]);
-    }
-    ds.Open();
-    TMField* id = ds.FieldByName("Id");
-    TMField* name = ds.FieldByName("Nazwa");
-    TMField* price = ds.FieldByName("Cena");
-    TMField* date = ds.FieldByName("Data");
-    std::mt19937 rng(seed);
-    for (int i = 0; i < n; ++i) {
-        ds.Append();
-        id->SetAsInteger(seed ? static_cast<std::int32_t>(rng() % 1000000) : i);
-        name->SetAsString(texts[static_cast<std::size_t>(i)]);
-        price->SetAsExtended(i * 0.01L + 0.5L);
-        date->SetAsDateTime(45000.25 + i % 1000);
-    }
+    builders::FillFiveFields(ds, Names(), n, seed);
 }
 
 struct Row {

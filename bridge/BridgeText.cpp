@@ -1,11 +1,23 @@
 #include "bridge/BridgeText.h"
 
+#include "base/TdesTools.h"
+
 namespace bridge {
 
 std::string AsciiUpperCase(std::string_view text) {
     std::string out(text);
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+void PolishUpperCaseInPlace(std::string& text) {
+    for (char& c : text) c = TdesTools::ToUpperPl(c);
+}
+
+std::string PolishUpperCase(std::string_view text) {
+    std::string out(text);
+    PolishUpperCaseInPlace(out);
     return out;
 }
 

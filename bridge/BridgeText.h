@@ -5,8 +5,15 @@
 
 namespace bridge {
 
-// Upper-cases the ASCII letters a to z only; Polish letters keep their case.
+// Upper-cases the ASCII letters a to z only; Polish letters keep their case. For the names and
+// values the bridge matches (element, attribute and operation names), which Subiekt's requests
+// are written against.
 std::string AsciiUpperCase(std::string_view text);
+
+// Upper-cases the ASCII letters and the Polish ones (ą to Ą … ż to Ż, Windows-1250), in place.
+// For texts that are stored or shown: the goods' names on the scale, the loaded settings.
+void PolishUpperCaseInPlace(std::string& text);
+std::string PolishUpperCase(std::string_view text);
 
 // Escapes a text for an XML file: "&" and "<" always, the double quote inside attribute values.
 std::string XmlEscape(std::string_view text, bool attributeValue);

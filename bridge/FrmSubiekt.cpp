@@ -118,7 +118,7 @@ void TFrmSubiekt::SettingsTag(const std::string& rawName, const XmlAttributes& a
     if (AsciiUpperCase(rawName) != "CAS-POLSKA") return;
     for (const XmlAttribute& a : attributes) {
         SettingsField field;
-        if (SettingsAttribute(AsciiUpperCase(a.Name), field)) LoadField(field, AsciiUpperCase(a.Value));
+        if (SettingsAttribute(AsciiUpperCase(a.Name), field)) LoadField(field, PolishUpperCase(a.Value));
     }
     if (empty) goods_.BuildHeader(CurrentSettings());
 }
@@ -140,7 +140,8 @@ void TFrmSubiekt::RequestTag(std::string_view name, const XmlAttributes& attribu
         if (AsciiUpperCase(a.Name) == "OPERACJA") operation_ = AsciiUpperCase(a.Value);
 }
 
-// The request's events, upper-cased into buffers kept for the whole scan.
+// The request's events, upper-cased into buffers kept for the whole scan: names in ASCII letters
+// only, as the requests are matched; element text, which goes to the scale, in full.
 class TFrmSubiekt::RequestScan : public XmlHandler {
 public:
     RequestScan(TFrmSubiekt& form, GoodsFileWriter* goodsFile) : form_(form), goodsFile_(goodsFile) {}
@@ -161,7 +162,11 @@ public:
             text.clear();
         }
     }
-    void Content(std::string_view text) override { form_.goods_.Content(Upper(text, text_)); }
+    void Content(std::string_view text) override {
+        text_.assign(text);
+        PolishUpperCaseInPlace(text_);
+        form_.goods_.Content(text_);
+    }
 
 private:
     static std::string_view Upper(std::string_view text, std::string& buffer) {

@@ -2,6 +2,7 @@
 
 #include "bridge/XmlScanner.h"
 #include "platform/Cp1250.h"
+#include "platform/FileReplacement.h"
 
 namespace vxtool {
 
@@ -136,16 +137,14 @@ bool ReadNumberInRange(std::string_view text, long long low, long long high, lon
     return true;
 }
 
-std::optional<std::string> KilledWriterLeftoverTarget(std::string_view name) {
-    // TARGET ".tmp" digits "_" digits, the target's own name not empty.
-    std::size_t tmp = name.rfind(".tmp");
-    if (tmp == std::string_view::npos || tmp == 0) return std::nullopt;
-    std::string_view rest = name.substr(tmp + 4);
-    std::size_t underscore = rest.find('_');
-    if (underscore == std::string_view::npos || !AllDigits(rest.substr(0, underscore)) ||
-        !AllDigits(rest.substr(underscore + 1)))
-        return std::nullopt;
-    return std::string(name.substr(0, tmp));
+std::optional<std::string> ReplacementLeftoverTarget(const std::string& name) {
+    // The target's name is what stands before the last ".tmp"; the file is its leftover when the
+    // rest is a replacing writer's unique part.
+    std::size_t marker = name.rfind(".tmp");
+    if (marker == std::string::npos || marker == 0) return std::nullopt;
+    std::string target = name.substr(0, marker);
+    if (!platform::IsReplacementLeftover(name, target)) return std::nullopt;
+    return target;
 }
 
 } // namespace vxtool

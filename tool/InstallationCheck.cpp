@@ -436,7 +436,7 @@ private:
             std::vector<std::string> names = platform::FileNamesIn(folder);
             std::sort(names.begin(), names.end());
             for (const std::string& name : names) {
-                std::optional<std::string> target = KilledWriterLeftoverTarget(name);
+                std::optional<std::string> target = ReplacementLeftoverTarget(name);
                 if (!target) continue;
                 Add(CheckState::Warning, "foldery",
                     "w folderze " + Quoted(folder) + " został plik " + Quoted(name) +

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "platform/Cp1250.h"
+#include "platform/ReplacementHold.h"
 
 namespace platform {
 
@@ -23,6 +24,8 @@ bool AnyFileMatches(const std::string& mask) {
         // A name beginning with a dot is what a hidden file is here.
         if (entry->d_name[0] == '.') continue;
         if (::fnmatch(pattern.c_str(), entry->d_name, 0) != 0) continue;
+        // A writer's temporary file is nobody's input, finished or left by a killed writer.
+        if (IsSomeReplacementLeftover(cp1250::FromUtf8(entry->d_name))) continue;
         struct stat st {};
         std::string path = (slash == std::string::npos ? std::string() : folder) + entry->d_name;
         found = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -96,6 +96,10 @@ void SetLastError(std::uint32_t code) {
     ::SetLastError(code);
 }
 
+std::string NativeCallName(const std::string& windowsName) {
+    return windowsName;
+}
+
 std::string SystemErrorMessage(std::uint32_t code) {
     wchar_t* buf = nullptr;
     DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |

@@ -271,10 +271,55 @@ TEST_F(FrmSubiektTest, WithoutRequestNothingHappens) {
     EXPECT_TRUE(errors.Shown.empty());
 }
 
+// The goods' texts reach the goods file in full capitals, Polish letters included; the element
+// names are matched in ASCII capitals only, so "Wł" is the second name and "WŁ" is nothing.
+TEST_F(FrmSubiektTest, GoodsTextsAreUpperCasedInFullNamesInAsciiOnly) {
+    struct Row {
+        std::string_view Goods;
+        std::string_view Record;
+    };
+    const Row rows[] = {
+        {"<NA>Ser żółty gouda</NA>"_pl, " NAZWA01=\"SER ŻÓŁTY GOUDA\""_pl},
+        {"<NA>Śledź w oleju</NA>"_pl, " NAZWA01=\"ŚLEDŹ W OLEJU\""_pl},
+        {"<na>ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ</na>"_pl, " NAZWA01=\"ĄĆĘŁŃÓŚŹŻ ĄĆĘŁŃÓŚŹŻ\""_pl},
+        {"<NA>miód &amp; \"pszczeli\"</NA>"_pl, " NAZWA01=\"MIÓD &amp; &quot;PSZCZELI&quot;\""_pl},
+        {"<wł>łódź</wł><gr>źródło</gr><kk>żaba</kk><dk>ćma</dk>"_pl,
+         " NAZWA02=\"ŁÓDŹ\" GROUP=\"ŹRÓDŁO\" ITEMCODE=\"ŻABA\" BARCODE1=\"ĆMA\""_pl},
+        {"<WŁ>łódź</WŁ><NA>x</NA>"_pl, " NAZWA01=\"X\""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.Goods);
+        form = MakeForm();
+        Run(Request(kSend, "<TOWAR>" + std::string(r.Goods) + "</TOWAR>\r\n"));
+        EXPECT_EQ(program.Read("Plufeed.XML"), LoadedHeader("WYSYLKA") + "<REKORD " + std::string(r.Record) +
+                                                   "/>\r\n </DANE> \r\n</CAS_POLSKA>\r\n");
+    }
+}
+
+// Every loaded value is upper-cased in full, and the goods file's header is made of those values;
+// the attribute names are matched in ASCII capitals as before.
 TEST_F(FrmSubiektTest, LoadedSettingsAreUpperCasedAndCountAsAChange) {
-    current.Write("Prog_kom.cfg", "<CAS-POLSKA WAGA=\"waga łódź\" MODEL=\"CL5000\"/>");
+    // Written in UTF-8, as declared; the scanner narrows it to Windows-1250.
+    Run(Request(kSend),
+        "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<cas-polska waga=\"waga łódź ąćęńśż\" "
+        "model=\"cl5000\" ip=\"wagą.sklep\" port=\"ż1\" timeout=\"ó2\" retry=\"ś3\" wAgA=\"łódź\"/>");
+    EXPECT_EQ(view.Fields.Name, std::string("ŁÓDŹ"_pl)); // the last of two wins
+    EXPECT_EQ(view.Fields.IpAddress, std::string("WAGĄ.SKLEP"_pl));
+    EXPECT_FALSE(form->SettingsUnchanged());
+    std::string header = LoadedHeader("WYSYLKA");
+    const std::pair<std::string_view, std::string_view> replaced[] = {{"127.0.0.1", "WAGĄ.SKLEP"_pl},
+                                                                      {"20305", "Ż1"_pl},
+                                                                      {"4000", "Ó2"_pl},
+                                                                      {"2</Retry", "Ś3</Retry"_pl},
+                                                                      {"LP16", "CL5000"}};
+    for (const auto& [from, to] : replaced) header.replace(header.find(from), from.size(), to);
+    EXPECT_EQ(program.Read("Plufeed.XML"), header + " </DANE> \r\n</CAS_POLSKA>\r\n");
+
+    view = fakes::FakeView{};
+    form = MakeForm();
+    current.Write("Prog_kom.cfg", std::string("<CAS-POLSKA WAGA=\"waga łódź\" MODEL=\"CL5000\"/>"_pl));
     form->TimerTick();
-    EXPECT_EQ(view.Fields.Name, std::string("WAGA łóDź"_pl)); // ASCII letters only
+    EXPECT_EQ(view.Fields.Name, std::string("WAGA ŁÓDŹ"_pl));
     EXPECT_FALSE(form->SettingsUnchanged());
 
     view = fakes::FakeView{};
@@ -407,7 +452,7 @@ TEST_F(FrmSubiektTest, CancelReportsTheInterruption) {
     EXPECT_TRUE(view.Closed);
 }
 
-TEST_F(FrmSubiektTest, SavedSettingsReadBackUnchangedInTheirOwnFile) {
+TEST_F(FrmSubiektTest, SavedSettingsReadBackUpperCasedFromTheirOwnFile) {
     current.Write("Prog_kom.cfg", kSettings);
     view.Fields.Name = std::string("WAGA ŁÓDŹ żółć"_pl);
     form->Button4Click();
@@ -420,7 +465,7 @@ TEST_F(FrmSubiektTest, SavedSettingsReadBackUnchangedInTheirOwnFile) {
     fakes::FakeView second;
     bridge::TFrmSubiekt f(second, errors, runner, library, {current.Cp1250(), program.Cp1250()});
     f.TimerTick();
-    EXPECT_EQ(second.Fields.Name, std::string("WAGA ŁÓDŹ żółć"_pl));
+    EXPECT_EQ(second.Fields.Name, std::string("WAGA ŁÓDŹ ŻÓŁĆ"_pl));
     EXPECT_TRUE(errors.Shown.empty());
 }
 

@@ -165,15 +165,58 @@ TEST_F(BridgeE2e, SendPutsTheGoodsOnTheScale) {
     ASSERT_EQ(RunPondero(), 0);
     EXPECT_EQ(Plufeed(),
               Header(port, "WYSYLKA") +
-                  std::string("<REKORD  PLU=\"1\" NAZWA01=\"SER żółTY\" UNITPRICE=\"420\" NAZWA02=\"ŁóDź\" "
+                  std::string("<REKORD  PLU=\"1\" NAZWA01=\"SER ŻÓŁTY\" UNITPRICE=\"420\" NAZWA02=\"ŁÓDŹ\" "
                               "GROUP=\"2\"/>\r\n"
-                              "<REKORD  PLU=\"2\" NAZWA01=\"MLEKO &amp; MIóD\" UNITPRICE=\"300\" "
+                              "<REKORD  PLU=\"2\" NAZWA01=\"MLEKO &amp; MIÓD\" UNITPRICE=\"300\" "
                               "BARCODE1=\"5900000000001\"/>\r\n"
                               " </DANE> \r\n</CAS_POLSKA>\r\n"_pl));
     EXPECT_EQ(RaportXml(), ExpectedReport("OK"));
     std::string table = PluTable(port);
-    EXPECT_NE(table.find(std::string("1;SER żółTY;ŁóDź;420;2"_pl)), std::string::npos) << table;
-    EXPECT_NE(table.find(std::string("2;MLEKO & MIóD;;300;;;5900000000001"_pl)), std::string::npos) << table;
+    EXPECT_NE(table.find(std::string("1;SER ŻÓŁTY;ŁÓDŹ;420;2"_pl)), std::string::npos) << table;
+    EXPECT_NE(table.find(std::string("2;MLEKO & MIÓD;;300;;;5900000000001"_pl)), std::string::npos) << table;
+}
+
+// The names the scale prints, from Subiekt's request to the scale's PLU table: in capitals,
+// Polish letters included.
+TEST_F(BridgeE2e, NamesReachTheScaleInFullCapitals) {
+    struct Row {
+        std::string_view Name1, Name2;
+        std::string_view Expected1, Expected2;
+    };
+    const Row rows[] = {
+        {"Ser żółty gouda"_pl, "", "SER ŻÓŁTY GOUDA"_pl, ""},
+        {"Śledź w oleju"_pl, "kg", "ŚLEDŹ W OLEJU"_pl, "KG"},
+        {"Łódź"_pl, "szt.", "ŁÓDŹ"_pl, "SZT."},
+        {"ąćęłńóśźż"_pl, "ĄĆĘŁŃÓŚŹŻ"_pl, "ĄĆĘŁŃÓŚŹŻ"_pl, "ĄĆĘŁŃÓŚŹŻ"_pl},
+        {"Chleb żytni 0,5 kg"_pl, "Piekarnia Zięba"_pl, "CHLEB ŻYTNI 0,5 KG"_pl, "PIEKARNIA ZIĘBA"_pl},
+    };
+    std::string goods;
+    int plu = 0;
+    const std::string secondName(("Wł"_pl));
+    for (const Row& r : rows)
+        goods += "<TOWAR><KP>" + std::to_string(++plu) + "</KP><NA>" + std::string(r.Name1) +
+                 "</NA><CE>1</CE><" + secondName + ">" + std::string(r.Name2) + "</" + secondName +
+                 "></TOWAR>\r\n";
+    int port = StartScale();
+    ASSERT_GT(port, 0);
+    WriteBytes(currentDir / "Prog_kom.cfg", Settings(port));
+    WriteBytes(currentDir / "ster_uni.xml", Request("PrzesyłanieTowarów"_pl, goods));
+    ASSERT_EQ(RunPondero(), 0);
+    EXPECT_EQ(RaportXml(), ExpectedReport("OK"));
+
+    peers::ScaleClient client;
+    std::vector<peers::PluRecord> records;
+    std::string error;
+    ASSERT_TRUE(client.Connect("127.0.0.1", static_cast<std::uint16_t>(port), error)) << error;
+    ASSERT_TRUE(client.Dump(records, error)) << error;
+    ASSERT_EQ(records.size(), std::size(rows));
+    for (const peers::PluRecord& record : records) {
+        ASSERT_GE(record.plu, 1);
+        ASSERT_LE(record.plu, static_cast<int>(std::size(rows)));
+        const Row& r = rows[record.plu - 1];
+        EXPECT_EQ(record.name1, r.Expected1) << record.plu;
+        EXPECT_EQ(record.name2, r.Expected2) << record.plu;
+    }
 }
 
 TEST_F(BridgeE2e, DeleteAllEmptiesTheScale) {

@@ -58,7 +58,7 @@ printf '<?xml version="1.0" encoding="windows-1250"?>\r\n<DANE OPERACJA="Przesy�
 (cd "$current" && timeout 120 $wine "$app/pondero.exe") || fail "pondero.exe returned $?"
 grep -q '<Typ>OK</Typ>' "$current/Raport.xml" 2>/dev/null || fail "the report: $(cat "$current/Raport.xml" 2>&1)"
 $wine "$bin/scalesim.exe" dump --port "$port" | iconv -f CP1250 -t UTF-8 >"$tmp/plu.txt"
-grep -q '^7;SER żółTY;' "$tmp/plu.txt" || fail "the scale lacks the goods: $(cat "$tmp/plu.txt")"
+grep -q '^7;SER ŻÓŁTY;' "$tmp/plu.txt" || fail "the scale lacks the goods: $(cat "$tmp/plu.txt")"
 
 # The installation check as the shortcut runs it, with Subiekt's folder beside the two the
 # installer made and the scale maker's PCas.exe in the driver folder: a healthy installation

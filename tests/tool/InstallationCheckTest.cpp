@@ -204,9 +204,12 @@ TEST(InstallationCheck, EachFaultGetsItsOwnLineNamingTheFix) {
          },
          CheckState::Error,
          "wymiana”: nie można w nim zapisać pliku .*nadaj użytkownikom sklepu prawo zapisu", 1},
-        {"a killed writer's leftover", [](I& s) { I::Put(s.exchange, "wynik.exp.tmp4242_0", "PLU;1"); },
+        {"a killed writer's leftover",
+         [](I& s) { I::Put(s.exchange, "wynik.exp.tmp4242_0_00000000deadbeef", "PLU;1"); },
          CheckState::Warning,
-         "został plik „wynik.exp.tmp4242_0” przerwanego zapisu \\(program zapisujący „wynik.exp”", 0},
+         "został plik „wynik.exp.tmp4242_0_00000000deadbeef” przerwanego zapisu \\(program zapisujący "
+         "„wynik.exp”",
+         0},
         {"the last report has an error",
          [](I& s) { I::Put(s.program, "Raport.xml", Report("C", "Brak Komunikacji")); }, CheckState::Error,
          "zakończyła się błędem: „Brak Komunikacji” — usuń podaną przyczynę", 1},
@@ -401,7 +404,7 @@ TEST(InstallationCheckFiles, TheReadersTakeWhatTheWritersWrite) {
                                                                     {".tmp1_2", nullptr},
                                                                     {"kasa.exp", nullptr},
                                                                     {"x.tmp1_2x", nullptr}}) {
-        auto found = vxtool::KilledWriterLeftoverTarget(name);
+        auto found = vxtool::ReplacementLeftoverTarget(name);
         EXPECT_EQ(found.has_value(), target != nullptr) << name;
         if (found && target) {
             EXPECT_EQ(*found, target);

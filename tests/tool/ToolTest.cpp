@@ -113,23 +113,78 @@ std::size_t Count(const std::string& text, const std::string& what) {
 
 } // namespace
 
+// Every wrong call: exit code 2, nothing on the output, and on the error stream what was wrong in
+// Polish, the usage line of the command the call reached and where its description is.
 TEST(ToolUse, WrongUseIsTwoAndHelpIsZeroOnEveryCommand) {
-    const std::vector<std::vector<std::string>> wrong = {
-        {},
-        {"kopia"},
-        {"backup"},
-        {"backup", "info"},
-        {"backup", "dump", "f"},
-        {"backup", "dump", "f", "T", "--block", "x"},
-        {"exp", "check"},
-        {"sales", "check", "a", "b"},
-        {"des", "encrypt", "--key1", "a"},
-        {"des", "szyfruj", "--key1", "a", "--key2", "b"},
+    struct Row {
+        std::vector<std::string> args;
+        std::string message;
+        std::string command; // the command the usage line and the description name
+        std::string usage;   // what follows the command on the usage line
     };
-    for (const auto& args : wrong) {
-        Result r = Tool(args);
-        EXPECT_EQ(r.code, 2) << ::testing::PrintToString(args);
-        EXPECT_NE(r.err.find("Błędne wywołanie"), std::string::npos) << r.err;
+    const std::string dump = "vxlumo-tool backup dump", encrypt = "vxlumo-tool des encrypt";
+    const std::vector<Row> wrong = {
+        {{}, "brak polecenia; do wyboru: backup, exp, sales, des, sprawdz", "vxlumo-tool", " POLECENIE [OPCJE]"},
+        {{"kopia"},
+         "nieznane polecenie „kopia”; do wyboru: backup, exp, sales, des, sprawdz",
+         "vxlumo-tool",
+         " POLECENIE [OPCJE]"},
+        {{"--foo"}, "nieznana opcja --foo", "vxlumo-tool", " POLECENIE [OPCJE]"},
+        {{"backup"},
+         "brak polecenia; do wyboru: info, verify, dump",
+         "vxlumo-tool backup",
+         " POLECENIE [OPCJE]"},
+        {{"backup", "info"}, "brak argumentu PLIK", "vxlumo-tool backup info", " PLIK [OPCJE]"},
+        {{"backup", "dump"}, "brak argumentów: PLIK, TYP", dump, " PLIK TYP [OPCJE]"},
+        {{"backup", "dump", "f"}, "brak argumentu TYP", dump, " PLIK TYP [OPCJE]"},
+        {{"backup", "dump", "f", "T", "--block", "x"},
+         "opcja --block: „x” nie jest liczbą całkowitą z dopuszczalnego zakresu",
+         dump,
+         " PLIK TYP [OPCJE]"},
+        {{"backup", "dump", "f", "T", "--block", "99999999999"},
+         "opcja --block: „99999999999” nie jest liczbą całkowitą z dopuszczalnego zakresu",
+         dump,
+         " PLIK TYP [OPCJE]"},
+        {{"backup", "dump", "f", "T", "--block"}, "opcja --block wymaga wartości", dump, " PLIK TYP [OPCJE]"},
+        {{"backup", "dump", "f", "T", "--block", "1", "--block", "2"},
+         "opcja --block podana więcej niż raz",
+         dump,
+         " PLIK TYP [OPCJE]"},
+        {{"backup", "dump", "f", "T", "--cp1250=tak"},
+         "opcja --cp1250: nieprawidłowa wartość „tak”",
+         dump,
+         " PLIK TYP [OPCJE]"},
+        {{"backup", "info", "a", "--key1", "x"},
+         "nieznana opcja --key1",
+         "vxlumo-tool backup info",
+         " PLIK [OPCJE]"},
+        {{"exp", "check"}, "brak argumentu PLIK", "vxlumo-tool exp check", " PLIK [OPCJE]"},
+        {{"sales", "check", "a", "b"}, "zbędny argument „b”", "vxlumo-tool sales check", " PLIK [OPCJE]"},
+        {{"sales", "check", "a", "b", "c"},
+         "zbędne argumenty: „b”, „c”",
+         "vxlumo-tool sales check",
+         " PLIK [OPCJE]"},
+        {{"des", "encrypt", "--key1", "a"}, "brak opcji --key2", encrypt, " [OPCJE]"},
+        {{"des", "decrypt"}, "brak opcji --key1, --key2", "vxlumo-tool des decrypt", " [OPCJE]"},
+        {{"des", "encrypt", "--key1"}, "opcja --key1 wymaga wartości", encrypt, " [OPCJE]"},
+        {{"des", "encrypt", "--key1", "a", "--key2", "b", "--foo"},
+         "nieznana opcja --foo",
+         encrypt,
+         " [OPCJE]"},
+        {{"sprawdz", "--host"}, "opcja --host wymaga wartości", "vxlumo-tool sprawdz", " [FOLDER...] [OPCJE]"},
+        {{"sprawdz", "--siec"}, "nieznana opcja --siec", "vxlumo-tool sprawdz", " [FOLDER...] [OPCJE]"},
+        {{"des", "szyfruj", "--key1", "a", "--key2", "b"},
+         "nieznane polecenie „szyfruj”; do wyboru: encrypt, decrypt",
+         "vxlumo-tool des",
+         " POLECENIE [OPCJE]"},
+    };
+    for (const Row& row : wrong) {
+        SCOPED_TRACE(::testing::PrintToString(row.args));
+        Result r = Tool(row.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "Błędne wywołanie: " + row.message + "\nUżycie: " + row.command + row.usage +
+                             "\nOpis: " + row.command + " --help\n");
     }
     const std::vector<std::vector<std::string>> help = {
         {"--help"},
@@ -141,14 +196,24 @@ TEST(ToolUse, WrongUseIsTwoAndHelpIsZeroOnEveryCommand) {
         {"sales", "check", "--help"},
         {"des", "encrypt", "--help"},
         {"des", "decrypt", "--help"},
+        {"sprawdz", "--help"},
     };
     for (const auto& args : help) {
         Result r = Tool(args);
         EXPECT_EQ(r.code, 0) << ::testing::PrintToString(args);
-        EXPECT_NE(r.out.find("Użycie:"), std::string::npos) << r.out;
+        // The usage line names the whole command.
+        std::string command = "vxlumo-tool";
+        for (const std::string& arg : args)
+            if (arg[0] != '-') command += " " + arg;
+        EXPECT_NE(r.out.find("\nUżycie: " + command + " "), std::string::npos) << r.out;
         EXPECT_EQ(r.err, "");
     }
-    EXPECT_NE(Tool({"backup", "dump", "--help"}).out.find("--cp1250"), std::string::npos);
+    const std::string dumpHelp = Tool({"backup", "dump", "--help"}).out;
+    EXPECT_NE(dumpHelp.find("Użycie: vxlumo-tool backup dump PLIK TYP [OPCJE]\n"), std::string::npos)
+        << dumpHelp;
+    EXPECT_NE(dumpHelp.find("--block LICZBA"), std::string::npos) << dumpHelp;
+    EXPECT_NE(dumpHelp.find("--cp1250"), std::string::npos);
+    EXPECT_NE(Tool({"des", "encrypt", "--help"}).out.find("--key1 TEKST WYMAGANE"), std::string::npos);
     // A path that looks like a Windows-style option is a file on every system.
     Result slash = Tool({"sales", "check", "/h"});
     EXPECT_EQ(slash.code, 1);
