@@ -19,6 +19,11 @@ namespace {
 
 using bridge::ImageArchitecture;
 
+// The files looked for in the folders, by their Windows names.
+constexpr std::string_view kFiles[] = {"pondero.exe", "CASPRTC.DLL",  "CAScale.exe", "vxlumo.dll",
+                                       "PCas.exe",    "Prog_kom.cfg", "Raport.xml",  "scale.cfg",
+                                       "kasa.exp",    "wynik.exp"};
+
 // The name of the file a writability probe writes and removes at once.
 constexpr const char* kProbeFile = "vxlumo-tool-proba.tmp";
 
@@ -44,9 +49,7 @@ public:
                     "folder " + Quoted(folder) +
                         " nie istnieje — podaj folder, w którym jest zainstalowany program");
         }
-        for (const char* name : {"pondero.exe", "CASPRTC.DLL", "CAScale.exe", "vxlumo.dll", "PCas.exe",
-                                 "Prog_kom.cfg", "Raport.xml", "scale.cfg", "kasa.exp", "wynik.exp"})
-            located_.push_back(Locate(name));
+        for (std::string_view name : kFiles) located_.push_back(Locate(std::string(name)));
         subiekt_ = Get("pondero.exe").Found() || Get("CASPRTC.DLL").Found() || Get("CAScale.exe").Found() ||
                    Get("Prog_kom.cfg").Found() || Get("Raport.xml").Found();
         skx_ = Get("vxlumo.dll").Found() || Get("PCas.exe").Found() || Get("scale.cfg").Found() ||
@@ -91,11 +94,8 @@ private:
         return {};
     }
     const Located& Get(std::string_view name) const {
-        static const char* const names[] = {"pondero.exe", "CASPRTC.DLL",  "CAScale.exe", "vxlumo.dll",
-                                            "PCas.exe",    "Prog_kom.cfg", "Raport.xml",  "scale.cfg",
-                                            "kasa.exp",    "wynik.exp"};
         for (std::size_t i = 0; i < located_.size(); ++i)
-            if (names[i] == name) return located_[i];
+            if (kFiles[i] == name) return located_[i];
         static const Located none;
         return none;
     }
