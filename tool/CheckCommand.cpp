@@ -1,4 +1,7 @@
 // vxlumo-tool sprawdz: the installation check's lines for a person or, with --json, for a script.
+#include <algorithm>
+
+#include "platform/InstalledFolders.h"
 #include "platform/System.h"
 #include "tool/Commands.h"
 #include "tool/InstallationCheck.h"
@@ -46,10 +49,13 @@ int InstallationCheck(Streams& io, std::vector<std::string> folders, const std::
                       bool offline, bool json) {
     CheckRequest request;
     if (folders.empty()) {
-        // Where the installer put the tool (beside pondero.exe) and where it is started from.
-        folders.push_back(platform::ExecutableDirectory());
+        // Where the installer put pondero.exe and vxlumo.dll, else the tool's own folder (beside
+        // pondero.exe); and the folder it is started from.
+        folders = platform::InstalledFolders(
+            "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" VX_PACKAGE_NAME);
+        if (folders.empty()) folders.push_back(platform::ExecutableDirectory());
         const std::string current = platform::CurrentDirectory();
-        if (current != folders.front()) folders.push_back(current);
+        if (std::find(folders.begin(), folders.end(), current) == folders.end()) folders.push_back(current);
     }
     request.Folders = std::move(folders);
     request.Host = host;

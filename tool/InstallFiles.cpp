@@ -137,13 +137,13 @@ bool ReadNumberInRange(std::string_view text, long long low, long long high, lon
     return true;
 }
 
-std::optional<std::string> KilledWriterLeftoverTarget(std::string_view name) {
-    // The writers' own rule (TARGET ".tmp" and the unique part, of today or of earlier
-    // versions), so that the check sees every leftover that a save of the target removes.
-    std::size_t tmp = name.rfind(".tmp");
-    if (tmp == std::string_view::npos || tmp == 0) return std::nullopt;
-    std::string target(name.substr(0, tmp));
-    if (!platform::IsReplacementLeftover(std::string(name), target)) return std::nullopt;
+std::optional<std::string> ReplacementLeftoverTarget(const std::string& name) {
+    // The target's name is what stands before the last ".tmp"; the file is its leftover when the
+    // rest is a replacing writer's unique part.
+    std::size_t marker = name.rfind(".tmp");
+    if (marker == std::string::npos || marker == 0) return std::nullopt;
+    std::string target = name.substr(0, marker);
+    if (!platform::IsReplacementLeftover(name, target)) return std::nullopt;
     return target;
 }
 

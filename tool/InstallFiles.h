@@ -1,7 +1,7 @@
 #pragma once
 // Readers of the files an installation check looks into, besides those the system reads itself:
 // scale.cfg (KEY;value lines the driver writes for PCas.exe), the export result wynik.exp, the
-// report Raport.xml, and the names a killed writer leaves behind. All text is Windows-1250.
+// report Raport.xml, and the temporary files a killed writer leaves behind. All text is Windows-1250.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,8 +40,8 @@ bool IsIpv4Address(std::string_view text);
 // A decimal whole number between low and high, digits only.
 bool ReadNumberInRange(std::string_view text, long long low, long long high, long long& value);
 
-// The target's name when name is a temporary file a replacing writer leaves when it is killed
-// before its rename (TARGET.tmpTHREAD_COUNTER, the writers' naming today); none otherwise.
-std::optional<std::string> KilledWriterLeftoverTarget(std::string_view name);
+// The target's name when name is a temporary file a replacing writer leaves behind when it is
+// killed before its rename (as platform::IsReplacementLeftover recognises them); none otherwise.
+std::optional<std::string> ReplacementLeftoverTarget(const std::string& name);
 
 } // namespace vxtool

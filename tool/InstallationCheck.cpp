@@ -19,6 +19,11 @@ namespace {
 
 using bridge::ImageArchitecture;
 
+// The files looked for in the folders, by their Windows names.
+constexpr std::string_view kFiles[] = {"pondero.exe", "CASPRTC.DLL",  "CAScale.exe", "vxlumo.dll",
+                                       "PCas.exe",    "Prog_kom.cfg", "Raport.xml",  "scale.cfg",
+                                       "kasa.exp",    "wynik.exp"};
+
 // The name of the file a writability probe writes and removes at once.
 constexpr const char* kProbeFile = "vxlumo-tool-proba.tmp";
 
@@ -33,7 +38,10 @@ public:
     explicit Checker(const CheckRequest& request) : request_(request) {}
 
     std::vector<CheckLine> Run() {
-        for (const std::string& folder : request_.Folders) {
+        for (std::string folder : request_.Folders) {
+            // One folder given twice, once with a separator at its end, is looked at once.
+            while (folder.size() > 3 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+            if (std::find(folders_.begin(), folders_.end(), folder) != folders_.end()) continue;
             if (platform::DirectoryExists(folder))
                 folders_.push_back(folder);
             else
@@ -41,9 +49,7 @@ public:
                     "folder " + Quoted(folder) +
                         " nie istnieje — podaj folder, w którym jest zainstalowany program");
         }
-        for (const char* name : {"pondero.exe", "CASPRTC.DLL", "CAScale.exe", "vxlumo.dll", "PCas.exe",
-                                 "Prog_kom.cfg", "Raport.xml", "scale.cfg", "kasa.exp", "wynik.exp"})
-            located_.push_back(Locate(name));
+        for (std::string_view name : kFiles) located_.push_back(Locate(std::string(name)));
         subiekt_ = Get("pondero.exe").Found() || Get("CASPRTC.DLL").Found() || Get("CAScale.exe").Found() ||
                    Get("Prog_kom.cfg").Found() || Get("Raport.xml").Found();
         skx_ = Get("vxlumo.dll").Found() || Get("PCas.exe").Found() || Get("scale.cfg").Found() ||
@@ -88,11 +94,8 @@ private:
         return {};
     }
     const Located& Get(std::string_view name) const {
-        static const char* const names[] = {"pondero.exe", "CASPRTC.DLL",  "CAScale.exe", "vxlumo.dll",
-                                            "PCas.exe",    "Prog_kom.cfg", "Raport.xml",  "scale.cfg",
-                                            "kasa.exp",    "wynik.exp"};
         for (std::size_t i = 0; i < located_.size(); ++i)
-            if (names[i] == name) return located_[i];
+            if (kFiles[i] == name) return located_[i];
         static const Located none;
         return none;
     }
@@ -196,6 +199,10 @@ private:
                 Add(CheckState::Error, "programy",
                     Quoted(*request_.Host) +
                         " (--host) nie jest programem dla Windows — podaj plik programu SKX");
+            if (host != ImageArchitecture::Unknown && !Get("vxlumo.dll").Found() && !skx_)
+                Add(CheckState::Error, "programy",
+                    "nie ma vxlumo.dll w podanych folderach, więc nie wiadomo, czy pasuje do programu " +
+                        Quoted(*request_.Host) + " — podaj też folder sterowników SKX");
             if (host != ImageArchitecture::Unknown && vxlumo != ImageArchitecture::Unknown) {
                 if (host == vxlumo)
                     Add(CheckState::Ok, "programy",
@@ -429,7 +436,7 @@ private:
             std::vector<std::string> names = platform::FileNamesIn(folder);
             std::sort(names.begin(), names.end());
             for (const std::string& name : names) {
-                std::optional<std::string> target = KilledWriterLeftoverTarget(name);
+                std::optional<std::string> target = ReplacementLeftoverTarget(name);
                 if (!target) continue;
                 Add(CheckState::Warning, "foldery",
                     "w folderze " + Quoted(folder) + " został plik " + Quoted(name) +

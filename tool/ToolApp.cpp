@@ -64,9 +64,9 @@ int RunTool(const std::vector<std::string>& args, Streams& io) {
     bool offline = false, json = false;
     CLI::App* check = Command(
         app, "sprawdz", "sprawdza instalację: programy, ustawienia, wagę, foldery, ostatni raport i eksport");
-    check->add_option(
-        "FOLDER", folders,
-        "folder pondero.exe, folder sterowników SKX, folder wymiany (bez: folder programu i bieżący)");
+    check->add_option("FOLDER", folders,
+                      "folder pondero.exe, folder sterowników SKX, folder wymiany (bez nich: foldery "
+                      "zapisane przez instalator albo folder programu, i bieżący)");
     check->add_option("--host", host, "program SKX, który wczytuje vxlumo.dll (sprawdza ich architekturę)");
     check->add_flag("--bez-sieci", offline, "nie łączy się z wagą");
     check->add_flag("--json", json, "wynik w JSON dla skryptu");

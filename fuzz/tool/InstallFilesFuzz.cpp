@@ -4,6 +4,7 @@
 // not, and what a reader reports must agree with itself.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "bridge/ScaleSettings.h"
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bridge::ReadSettingsFileText(text);
         break;
     case 4:
-        if (auto target = vxtool::KilledWriterLeftoverTarget(text))
+        if (auto target = vxtool::ReplacementLeftoverTarget(std::string(text)))
             if (target->empty() || !text.starts_with(*target)) __builtin_trap();
         break;
     default:

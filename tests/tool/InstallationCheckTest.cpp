@@ -131,6 +131,11 @@ TEST(InstallationCheck, AHealthyInstallationHasOnlyOkLines) {
               std::string::npos);
     EXPECT_NE(all.find("można zapisywać (trafiają tu scale.cfg, wynik.exp)"), std::string::npos);
     EXPECT_FALSE(platform::FileExists(platform::JoinPath(shop.exchange, "vxlumo-tool-proba.tmp")));
+
+    // A folder given again, with a separator at its end, is looked at once.
+    vxtool::CheckRequest twice = shop.Request();
+    twice.Folders.push_back(shop.program + platform::PathSeparator());
+    EXPECT_EQ(Listing(vxtool::CheckInstallation(twice)), all);
 }
 
 struct Fault {
@@ -199,9 +204,12 @@ TEST(InstallationCheck, EachFaultGetsItsOwnLineNamingTheFix) {
          },
          CheckState::Error,
          "wymiana”: nie można w nim zapisać pliku .*nadaj użytkownikom sklepu prawo zapisu", 1},
-        {"a killed writer's leftover", [](I& s) { I::Put(s.exchange, "wynik.exp.tmp4242_0", "PLU;1"); },
+        {"a killed writer's leftover",
+         [](I& s) { I::Put(s.exchange, "wynik.exp.tmp4242_0_00000000deadbeef", "PLU;1"); },
          CheckState::Warning,
-         "został plik „wynik.exp.tmp4242_0” przerwanego zapisu \\(program zapisujący „wynik.exp”", 0},
+         "został plik „wynik.exp.tmp4242_0_00000000deadbeef” przerwanego zapisu \\(program zapisujący "
+         "„wynik.exp”",
+         0},
         {"the last report has an error",
          [](I& s) { I::Put(s.program, "Raport.xml", Report("C", "Brak Komunikacji")); }, CheckState::Error,
          "zakończyła się błędem: „Brak Komunikacji” — usuń podaną przyczynę", 1},
@@ -249,6 +257,12 @@ TEST(InstallationCheck, TheHostProgramMustMatchTheDriver) {
     lines = vxtool::CheckInstallation(request);
     EXPECT_EQ(Count(lines, CheckState::Error), 0) << Listing(lines);
     EXPECT_NE(Listing(lines).find("vxlumo.dll pasuje do programu"), std::string::npos);
+    // Without the driver's folder there is nothing to match the host with.
+    request.Folders = {shop.program};
+    lines = vxtool::CheckInstallation(request);
+    EXPECT_NE(Listing(lines).find("BŁĄD: nie ma vxlumo.dll w podanych folderach, więc nie wiadomo"),
+              std::string::npos)
+        << Listing(lines);
     request.Host = platform::JoinPath(shop.program, "Prog_kom.cfg");
     lines = vxtool::CheckInstallation(request);
     EXPECT_NE(Listing(lines).find("(--host) nie jest programem dla Windows"), std::string::npos)
@@ -392,7 +406,7 @@ TEST(InstallationCheckFiles, TheReadersTakeWhatTheWritersWrite) {
              {".tmp1_2", nullptr},
              {"kasa.exp", nullptr},
              {"x.tmp1_2x", nullptr}}) {
-        auto found = vxtool::KilledWriterLeftoverTarget(name);
+        auto found = vxtool::ReplacementLeftoverTarget(name);
         EXPECT_EQ(found.has_value(), target != nullptr) << name;
         if (found && target) {
             EXPECT_EQ(*found, target);
