@@ -36,7 +36,7 @@ std::string Text(std::string_view pl) {
 
 [[noreturn]] void FileFailure(std::string_view what, const std::string& path) {
     std::uint32_t code = platform::LastError();
-    throw EInOutError(Text(what) + path + ": " + platform::SystemErrorMessage(code));
+    throw EInOutError(Text(what) + path + ": " + platform::SystemErrorMessage(code, path));
 }
 
 std::string ReadFile(const std::string& path) {

@@ -111,8 +111,9 @@ void VXLumoAction::WriteScaleCfg() {
 void VXLumoAction::RunPCas() {
     // Every part of the command line is quoted, so that a folder with blanks cannot start another
     // program. An empty folder name starts the program in the host's current folder.
-    auto process = platform::StartConsoleProgram(PCasPath(), {ScaleCfgPath()}, ParamText("VxLumoDriverDir"));
-    if (!process) throw Exception(platform::SystemErrorMessage(platform::LastError()));
+    const std::string program = PCasPath();
+    auto process = platform::StartConsoleProgram(program, {ScaleCfgPath()}, ParamText("VxLumoDriverDir"));
+    if (!process) throw Exception(platform::SystemErrorMessage(platform::LastError(), program));
     // Each check waits at most kPollMs but returns as soon as the program has ended, so the
     // host's thread stays idle without adding a poll interval to every export.
     while (!process->Wait(kPollMs)) {

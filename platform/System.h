@@ -41,7 +41,10 @@ VXLUMO_API void SetLastError(std::uint32_t code);
 // on POSIX), so that a failed call's report names what really failed; unknown names stay.
 VXLUMO_API std::string NativeCallName(const std::string& windowsName);
 // The system's own message text for an error code, Windows-1250, without trailing line breaks.
+// Its inserts ("%1") are filled with subject, the name the failed call was about (a file, a
+// library, a program); without one they are removed (see MessageInserts.h).
 VXLUMO_API std::string SystemErrorMessage(std::uint32_t code);
+VXLUMO_API std::string SystemErrorMessage(std::uint32_t code, const std::string& subject);
 
 // The OEM code page conversions (code page 852 beside Windows-1250 on a Polish system).
 VXLUMO_API std::string AnsiToOem(const std::string& text);

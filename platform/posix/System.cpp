@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/Cp1250.h"
+#include "platform/MessageInserts.h"
 #include "platform/Oem.h"
 
 namespace platform {
@@ -126,10 +127,14 @@ std::string NativeCallName(const std::string& windowsName) {
 }
 
 std::string SystemErrorMessage(std::uint32_t code) {
+    return SystemErrorMessage(code, std::string());
+}
+
+std::string SystemErrorMessage(std::uint32_t code, const std::string& subject) {
     char buf[512];
     // The GNU strerror_r returns the text, which may or may not be in buf.
     const char* text = ::strerror_r(static_cast<int>(code), buf, sizeof buf);
-    return cp1250::FromUtf8(text ? text : "");
+    return FillMessageInserts(cp1250::FromUtf8(text ? text : ""), subject);
 }
 
 std::string AnsiToOem(const std::string& text) {

@@ -7,6 +7,13 @@
 
 namespace platform {
 
+namespace {
+// The last failed load of this thread, kept for both readers below: other calls in between (the
+// caller reading the file to see what it is) change the thread's last error.
+thread_local DWORD t_loadError = 0;
+thread_local std::string t_loadPath;
+} // namespace
+
 LibraryHandle LoadLibrary(const std::string& path) {
     // A library that cannot be loaded is the caller's to report in its own words: the system's
     // error box (a missing dependency, a damaged file) is kept away for this call.
@@ -15,6 +22,8 @@ LibraryHandle LoadLibrary(const std::string& path) {
     HMODULE module = ::LoadLibraryW(win32::Wide(path).c_str());
     DWORD error = ::GetLastError();
     if (modeSet) ::SetThreadErrorMode(oldMode, nullptr);
+    t_loadError = module ? 0 : error;
+    t_loadPath = module ? std::string() : path;
     ::SetLastError(error);
     return reinterpret_cast<LibraryHandle>(module);
 }
@@ -29,11 +38,11 @@ void FreeLibrary(LibraryHandle library) {
 }
 
 std::string LibraryError() {
-    return SystemErrorMessage(::GetLastError());
+    return SystemErrorMessage(t_loadError, t_loadPath);
 }
 
 bool LibraryErrorIsBadFormat() {
-    return ::GetLastError() == ERROR_BAD_EXE_FORMAT;
+    return t_loadError == ERROR_BAD_EXE_FORMAT;
 }
 
 std::string LibraryFileName(const std::string& name) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/MessageInserts.h"
 #include "platform/win32/Wide.h"
 
 namespace platform {
@@ -101,6 +102,10 @@ std::string NativeCallName(const std::string& windowsName) {
 }
 
 std::string SystemErrorMessage(std::uint32_t code) {
+    return SystemErrorMessage(code, std::string());
+}
+
+std::string SystemErrorMessage(std::uint32_t code, const std::string& subject) {
     wchar_t* buf = nullptr;
     DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                    FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -109,7 +114,7 @@ std::string SystemErrorMessage(std::uint32_t code) {
     if (buf) ::LocalFree(buf);
     while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
         text.pop_back();
-    return Narrow(text);
+    return FillMessageInserts(Narrow(text), subject);
 }
 
 std::string AnsiToOem(const std::string& text) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "../bridge/Fakes.h"
+#include "bridge/PanelColours.h"
 #include "platform/Cp1250.h"
 #include "support/TempDir.h"
 #include "ui/qt/ErrorDetailsWindow.h"
@@ -158,6 +159,29 @@ TEST_F(SubiektWindowTest, TypingAndPickingAreChangesAndPickingSelects) {
     EXPECT_EQ(window->PickedModelEntry(), -1);
 }
 
+bridge::Rgb ToRgb(QRgb c) {
+    return {static_cast<std::uint8_t>(qRed(c)), static_cast<std::uint8_t>(qGreen(c)),
+            static_cast<std::uint8_t>(qBlue(c))};
+}
+
+// The contrast of each label's text to the panel, as drawn: the picture of the window, and in the
+// box of each label the pixel that stands out most from the panel's colour.
+std::vector<double> LabelContrasts(QWidget& window, QWidget& panel) {
+    const QImage picture = window.grab().toImage();
+    const QColor background = picture.pixelColor(panel.mapTo(&window, QPoint(2, 2)));
+    std::vector<double> contrasts;
+    for (QLabel* label : panel.findChildren<QLabel*>()) {
+        const QRect box(label->mapTo(&window, QPoint(0, 0)), label->size());
+        double most = 1;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                most = std::max(most,
+                                bridge::ContrastRatio(ToRgb(picture.pixel(x, y)), ToRgb(background.rgb())));
+        contrasts.push_back(most);
+    }
+    return contrasts;
+}
+
 TEST_F(SubiektWindowTest, TestButtonTurnsThePanelBlueUntilTheNextChange) {
     Open();
     auto* panel = Find<QWidget>("Panel");
@@ -169,8 +193,23 @@ TEST_F(SubiektWindowTest, TestButtonTurnsThePanelBlueUntilTheNextChange) {
     EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(0, 0, 255));
     EXPECT_TRUE(window->Logic().ConnectionTested());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr); // the hourglass is gone again
+
+    // Every label reads on the blue panel, measured from the picture.
+    const QImage blue = window->grab().toImage();
+    EXPECT_EQ(blue.pixelColor(panel->mapTo(window.get(), QPoint(2, 2))), QColor(0, 0, 255));
+    const std::vector<double> onBlue = LabelContrasts(*window, *panel);
+    EXPECT_EQ(onBlue.size(), 6u);
+    for (double contrast : onBlue) EXPECT_GE(contrast, bridge::kReadableContrast);
+    // The picture the README shows.
+    const QString folder = qEnvironmentVariable("VX_SCREENSHOT_DIR");
+    EXPECT_TRUE(blue.save(QString::fromStdString(
+        ((folder.isEmpty() ? current.Path() : std::filesystem::path(folder.toStdString())) /
+         "pondero-tested-qt.png")
+            .string())));
+
     QTest::keyClicks(Find<QLineEdit>("Edit5"), "x");
     EXPECT_EQ(panel->palette().color(QPalette::Window), face);
+    for (double contrast : LabelContrasts(*window, *panel)) EXPECT_GE(contrast, bridge::kReadableContrast);
 }
 
 TEST_F(SubiektWindowTest, BadPortShowsItsErrorMessage) {

@@ -136,9 +136,14 @@ TEST_F(OtherArchitectureLibrary, ADamagedLibraryKeepsTheGeneralMessage) {
     program.Write(bridge::CasPrtcFileName(), "MZ" + std::string(0x200, '\x01'));
     RunConnectionTest();
     ASSERT_EQ(view.Shown.size(), 1u);
-    EXPECT_EQ(view.Shown[0].find(std::string("!Nie można załadować biblioteki komunikacyjnej wagi "_pl)), 0u)
-        << view.Shown[0];
+    const std::string path = program.File(bridge::CasPrtcFileName());
+    const std::string prefix =
+        std::string("!Nie można załadować biblioteki komunikacyjnej wagi "_pl) + path + ": ";
+    EXPECT_EQ(view.Shown[0].find(prefix), 0u) << view.Shown[0];
     EXPECT_EQ(view.Shown[0].find("-bitow"), std::string::npos) << view.Shown[0];
+    // The system's text says what is wrong with the file and names it, with no raw "%1" left.
+    EXPECT_NE(view.Shown[0].find(path, prefix.size()), std::string::npos) << view.Shown[0];
+    EXPECT_EQ(view.Shown[0].find('%'), std::string::npos) << view.Shown[0];
     EXPECT_EQ(current.Read("Raport.xml"), testing_support::ExpectedReport("C", "Brak Komunikacji"));
 }
 

@@ -188,6 +188,18 @@ TEST_F(ExceptionBasics, Win32LastErrorWithoutApiNameAndWithAHighCode) {
     EXPECT_EQ(high.GetCode(), "L/-2147024891");
 }
 
+// A system text with an insert ("%1 nie jest prawidłową aplikacją", 193 and its neighbours): the
+// exception knows only the function, not what it was called on, so the insert goes.
+TEST_F(ExceptionBasics, Win32LastErrorDescriptionHoldsNoRawInsert) {
+    for (int code : {193, 191, 182, 216, 34}) {
+        const std::string description = EMWin32LastError(code, "LoadLibrary").GetDescription();
+        EXPECT_EQ(description.find('%'), std::string::npos) << description;
+        EXPECT_NE(description.find("\r\nMessage: " +
+                                   platform::SystemErrorMessage(static_cast<std::uint32_t>(code))),
+                  std::string::npos);
+    }
+}
+
 TEST_F(ExceptionBasics, Win32LastErrorGenerateReadsTheFailedCall) {
     testing_support::TempDir dir;
     ASSERT_EQ(platform::OpenFile(dir.File("nie-ma"), platform::FileAccess::Read,

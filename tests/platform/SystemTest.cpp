@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Library.h"
 #include "platform/Locale.h"
+#include "platform/MessageInserts.h"
 #include "platform/System.h"
 #include "support/TempDir.h"
 
@@ -23,6 +24,52 @@ TEST(System, LastErrorAndItsSystemText) {
     EXPECT_FALSE(SystemErrorMessage(code).empty());
     SetLastError(5);
     EXPECT_EQ(LastError(), 5u);
+}
+
+// A raw insert of a system text: "%" and a digit.
+bool HasRawInsert(const std::string& text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '%' && text[i + 1] >= '0' && text[i + 1] <= '9') return true;
+    return false;
+}
+
+TEST(System, MessageInsertsAreFilledOrRemovedWithTheirBlank) {
+    struct Row {
+        std::string_view text, subject, expected;
+    };
+    const Row rows[] = {
+        {"Zły format EXE dla %1."_pl, "C:\\Sklep\\CASPRTC.DLL",
+         "Zły format EXE dla C:\\Sklep\\CASPRTC.DLL."_pl},
+        {"Zły format EXE dla %1."_pl, "", "Zły format EXE dla."_pl},
+        {"%1 nie jest prawidłową aplikacją systemu Win32."_pl, "",
+         "nie jest prawidłową aplikacją systemu Win32."_pl},
+        {"%1 nie jest prawidłową aplikacją systemu Win32."_pl, "a.dll",
+         "a.dll nie jest prawidłową aplikacją systemu Win32."_pl},
+        {"Włóż dysk %2 do stacji %1 teraz."_pl, "", "Włóż dysk do stacji teraz."_pl},
+        {"Włóż dysk %2 do stacji %1 teraz."_pl, "X", "Włóż dysk X do stacji X teraz."_pl},
+        {"Plik %1!s! i %12.", "", "Plik i."},
+        {"Plik '%1'.", "", "Plik ''."},
+        {"100% gotowe, 50%", "x", "100% gotowe, 50%"},
+        {"%1", "", ""},
+        {"Bez wstawek.", "x", "Bez wstawek."},
+        {"Nazwa %1.", "%1 i %2", "Nazwa %1 i %2."}, // the subject is not read for inserts
+    };
+    for (const Row& r : rows) EXPECT_EQ(FillMessageInserts(r.text, r.subject), r.expected) << r.text;
+}
+
+// Every system text, with the name of what the failed call was about and without one: no raw
+// insert in any. Under wine as a Polish Windows this goes through the texts that carry inserts
+// (193, a library of the wrong format, among them).
+TEST(System, SystemTextsNeverShowARawInsert) {
+    for (std::uint32_t code = 0; code < 1400; ++code) {
+        EXPECT_FALSE(HasRawInsert(SystemErrorMessage(code))) << code << ": " << SystemErrorMessage(code);
+        EXPECT_FALSE(HasRawInsert(SystemErrorMessage(code, "plik.dll"))) << code;
+    }
+#ifdef _WIN32
+    const std::string badFormat = SystemErrorMessage(193, "C:\\Sklep\\CASPRTC.DLL");
+    EXPECT_NE(badFormat.find("C:\\Sklep\\CASPRTC.DLL"), std::string::npos) << badFormat;
+    EXPECT_EQ(SystemErrorMessage(193).find("CASPRTC"), std::string::npos);
+#endif
 }
 
 // What the library and the bridge ask of the platform instead of testing for Windows themselves.

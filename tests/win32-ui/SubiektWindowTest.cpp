@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "../bridge/Fakes.h"
 #include "MessageBoxes.h"
 #include "Screenshot.h"
+#include "bridge/PanelColours.h"
 #include "platform/Cp1250.h"
 #include "support/TempDir.h"
 #include "ui/win32/ErrorDetailsWindow.h"
@@ -68,6 +71,24 @@ protected:
         ::UpdateWindow(window->Handle());
         win32test::Pump(30);
         return win32test::PixelAt(Control(win32ui::idPanel), 2, 2);
+    }
+    // The contrast of each label's text to the panel, as on the screen: in the picture of each
+    // label, the pixel that stands out most from the panel's colour.
+    std::vector<double> LabelContrasts() {
+        ::UpdateWindow(window->Handle());
+        win32test::Pump(30);
+        const COLORREF panel = PanelPixel();
+        const bridge::Rgb background{GetRValue(panel), GetGValue(panel), GetBValue(panel)};
+        std::vector<double> contrasts;
+        for (int i = 0; i < bridge::kSettingsFieldCount; ++i) {
+            const win32test::Picture label = win32test::Capture(Control(win32ui::idLabel + i));
+            double most = 1;
+            for (COLORREF c : label.Pixels)
+                most = std::max(
+                    most, bridge::ContrastRatio({GetRValue(c), GetGValue(c), GetBValue(c)}, background));
+            contrasts.push_back(most);
+        }
+        return contrasts;
     }
     std::filesystem::path ScreenshotPath(const char* name) const {
         const char* folder = std::getenv("VX_SCREENSHOT_DIR");
@@ -184,6 +205,8 @@ TEST_F(SubiektWindowWin32Test, TestButtonTurnsThePanelBlueUntilTheNextChange) {
     EXPECT_EQ(said.Caption, "Konfiguracja wagi CAS");
     EXPECT_EQ(window->PanelColour(), RGB(0, 0, 255));
     EXPECT_EQ(PanelPixel(), RGB(0, 0, 255));
+    for (double contrast : LabelContrasts())
+        EXPECT_GE(contrast, bridge::kReadableContrast); // text reads on blue
     EXPECT_TRUE(window->Logic().ConnectionTested());
     EXPECT_TRUE(g_hourglassWhileConnecting);
     EXPECT_NE(::GetCursor(), ::LoadCursorW(nullptr, IDC_WAIT)); // the hourglass is gone again
@@ -192,6 +215,7 @@ TEST_F(SubiektWindowWin32Test, TestButtonTurnsThePanelBlueUntilTheNextChange) {
 
     Type(Field(SettingsField::Name), "x");
     EXPECT_EQ(PanelPixel(), face);
+    for (double contrast : LabelContrasts()) EXPECT_GE(contrast, bridge::kReadableContrast);
     EXPECT_TRUE(window->Logic().ConnectionTested()); // never cleared
 }
 

@@ -14,6 +14,7 @@
 #include "QtText.h"
 #include "base/Exception.h"
 #include "base/Macerror.h"
+#include "bridge/PanelColours.h"
 
 using bridge::SettingsField;
 
@@ -150,10 +151,23 @@ void SubiektWindow::ShowSettingsPanel() {
     settingsPanel_->show();
 }
 
+namespace {
+bridge::Rgb ToRgb(const QColor& c) {
+    return {static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+            static_cast<std::uint8_t>(c.blue())};
+}
+} // namespace
+
 void SubiektWindow::SetPanelColour(bridge::PanelColour colour) {
+    const bridge::Rgb blue = bridge::kBluePanel;
+    const QColor background = colour == bridge::PanelColour::Blue ? QColor(blue.Red, blue.Green, blue.Blue)
+                                                                  : palette().color(QPalette::Button);
+    // The labels take the panel's text colour: on blue the window's own would not read.
+    const bridge::Rgb text =
+        bridge::ReadableTextColour(ToRgb(background), ToRgb(palette().color(QPalette::WindowText)));
     QPalette p = innerPanel_->palette();
-    p.setColor(QPalette::Window,
-               colour == bridge::PanelColour::Blue ? QColor(0, 0, 255) : palette().color(QPalette::Button));
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::WindowText, QColor(text.Red, text.Green, text.Blue));
     innerPanel_->setPalette(p);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/win32/SubiektWindow.h"
 
 #include "base/Exception.h"
+#include "bridge/PanelColours.h"
 #include "platform/Cp1250.h"
 #include "ui/win32/ErrorDetailsWindow.h"
 
@@ -207,9 +208,21 @@ void SubiektWindow::ShowSettingsPanel() {
     ::ShowWindow(settingsPanel_->Handle(), SW_SHOW);
 }
 
+namespace {
+bridge::Rgb ToRgb(COLORREF c) {
+    return {GetRValue(c), GetGValue(c), GetBValue(c)};
+}
+} // namespace
+
 void SubiektWindow::SetPanelColour(bridge::PanelColour colour) {
-    innerPanel_->SetColour(colour == bridge::PanelColour::Blue ? RGB(0, 0, 255)
-                                                               : ::GetSysColor(COLOR_BTNFACE));
+    const bridge::Rgb blue = bridge::kBluePanel;
+    const COLORREF background = colour == bridge::PanelColour::Blue ? RGB(blue.Red, blue.Green, blue.Blue)
+                                                                    : ::GetSysColor(COLOR_BTNFACE);
+    // The labels take the panel's text colour: on blue the system's own would not read.
+    const bridge::Rgb text =
+        bridge::ReadableTextColour(ToRgb(background), ToRgb(::GetSysColor(COLOR_WINDOWTEXT)));
+    innerPanel_->SetColour(background);
+    innerPanel_->SetTextColour(RGB(text.Red, text.Green, text.Blue));
 }
 
 int SubiektWindow::Box(const std::string& text, UINT flags) {

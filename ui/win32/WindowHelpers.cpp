@@ -76,7 +76,8 @@ LRESULT Window::Default(UINT message, WPARAM wParam, LPARAM lParam) {
     return ::DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
-Panel::Panel(HWND parent, Bounds bounds, int id, DWORD exStyle) : colour_(::GetSysColor(COLOR_BTNFACE)) {
+Panel::Panel(HWND parent, Bounds bounds, int id, DWORD exStyle)
+    : colour_(::GetSysColor(COLOR_BTNFACE)), textColour_(::GetSysColor(COLOR_WINDOWTEXT)) {
     brush_ = ::CreateSolidBrush(colour_);
     Create(L"VxPanel", exStyle | WS_EX_CONTROLPARENT, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, "", bounds,
            parent, id);
@@ -93,8 +94,18 @@ void Panel::SetColour(COLORREF colour) {
     HBRUSH old = brush_;
     brush_ = ::CreateSolidBrush(colour);
     ::DeleteObject(old);
+    Repaint();
+}
+
+void Panel::SetTextColour(COLORREF colour) {
+    if (colour == textColour_) return;
+    textColour_ = colour;
+    Repaint();
+}
+
+void Panel::Repaint() {
     ::InvalidateRect(Handle(), nullptr, TRUE);
-    // The labels repaint with the new background too.
+    // The labels repaint with the new colours too.
     for (HWND child = ::GetWindow(Handle(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
         ::InvalidateRect(child, nullptr, TRUE);
 }
@@ -111,7 +122,7 @@ LRESULT Panel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // Labels stand on the panel's colour; a top-level window may still choose otherwise.
         HDC dc = reinterpret_cast<HDC>(wParam);
         ::SetBkColor(dc, colour_);
-        ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+        ::SetTextColor(dc, textColour_);
         return reinterpret_cast<LRESULT>(brush_);
     }
     case WM_COMMAND:

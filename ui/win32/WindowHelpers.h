@@ -54,12 +54,18 @@ public:
     ~Panel() override;
     void SetColour(COLORREF colour);
     COLORREF Colour() const { return colour_; }
+    // The colour of the labels on the panel; the system's window-text colour at first.
+    void SetTextColour(COLORREF colour);
+    COLORREF TextColour() const { return textColour_; }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void Repaint();
+
     COLORREF colour_;
+    COLORREF textColour_;
     HBRUSH brush_ = nullptr;
 };
 
