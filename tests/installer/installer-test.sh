@@ -70,8 +70,14 @@ cp "$bin/PCas.exe" "$drivers/"
 check=$(cd "$current" && $wine "$app/vxlumo-tool.exe" sprawdz "$(native "$app")" "$(native "$drivers")" \
     "$(native "$current")" 2>"$tmp/sprawdz.err")
 code=$?
+# Without folders it looks where the installer recorded them, and in the current folder.
+bare=$(cd "$current" && $wine "$app/vxlumo-tool.exe" sprawdz --bez-sieci 2>>"$tmp/sprawdz.err")
+bare_code=$?
 rm -f "$drivers/PCas.exe"
 echo "$check"
+[[ $bare_code == 0 ]] || fail "sprawdz without folders returned $bare_code: $bare"
+grep -q "^OK: vxlumo.dll: .*SKX_sterowniki_źródło" <<<"$bare" || fail "sprawdz without folders missed the driver folder: $bare"
+grep -q "^OK: Prog_kom.cfg (.*bieżący" <<<"$bare" || fail "sprawdz without folders missed the current folder: $bare"
 [[ $code == 0 ]] || fail "sprawdz returned $code: $(cat "$tmp/sprawdz.err")"
 others=$(grep -v '^OK: ' <<<"${check//$'\r'/}")
 [[ -z "$others" ]] || fail "sprawdz printed more than OK lines: $others"
