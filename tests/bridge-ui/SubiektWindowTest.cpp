@@ -212,6 +212,59 @@ TEST_F(SubiektWindowTest, TestButtonTurnsThePanelBlueUntilTheNextChange) {
     for (double contrast : LabelContrasts(*window, *panel)) EXPECT_GE(contrast, bridge::kReadableContrast);
 }
 
+// The keyboard as a Windows user expects it: Tab goes down the fields, then along the buttons left
+// to right and round again; Enter on a field is OK, on a button that button; Esc is Anuluj.
+TEST_F(SubiektWindowTest, KeyboardTabEnterAndEscapeWorkAsInADialog) {
+    Open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto focused = [&]() -> QString {
+        QWidget* w = QApplication::focusWidget();
+        if (w && w->parentWidget() == Find<QComboBox>("ComboBox1")) w = w->parentWidget();
+        return w ? w->objectName() : QString();
+    };
+    Find<QComboBox>("ComboBox1")->setFocus();
+    QStringList order{focused()};
+    for (int i = 0; i < 10; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << focused();
+    }
+    EXPECT_EQ(order, (QStringList{"ComboBox1", "Edit5", "Edit1", "Edit2", "Edit3", "Edit4", "Button1",
+                                  "Button3", "Button4", "Button2", "ComboBox1"}));
+
+    // Enter on the test button runs the test.
+    QString said;
+    AnswerNextBox(QMessageBox::Ok, &said);
+    Find<QPushButton>("Button3")->setFocus();
+    QTest::keyClick(Find<QPushButton>("Button3"), Qt::Key_Return);
+    EXPECT_EQ(said, QString::fromUtf8("jest połączenie z waga"));
+    EXPECT_TRUE(window->isVisible());
+
+    // Enter in a field is OK: tested already, the change is saved without a question.
+    Find<QLineEdit>("Edit5")->setFocus();
+    QTest::keyClicks(Find<QLineEdit>("Edit5"), "x");
+    QTest::keyClick(Find<QLineEdit>("Edit5"), Qt::Key_Return);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_NE(current.Read("PROG_KOM.CFG").find("WAGA=\"Waga []x\""), std::string::npos);
+    EXPECT_NE(current.Read("Raport.xml").find("<Typ>OK</Typ>"), std::string::npos);
+
+    // Esc is Anuluj, also from the model's field.
+    Open();
+    Find<QComboBox>("ComboBox1")->setFocus();
+    QTest::keyClick(Find<QComboBox>("ComboBox1")->lineEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_NE(current.Read("Raport.xml").find("Przerwano dzialanie programu"), std::string::npos);
+
+    // Enter in the model's field is OK too.
+    Open();
+    QString asked;
+    AnswerNextBox(QMessageBox::No, &asked);
+    Find<QComboBox>("ComboBox1")->setFocus();
+    QTest::keyClick(Find<QComboBox>("ComboBox1")->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(asked, QString::fromUtf8("Nie sprawdzono połączenia. Czy chcesz zapisać te parametry?"));
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST_F(SubiektWindowTest, BadPortShowsItsErrorMessage) {
     Open();
     Find<QLineEdit>("Edit2")->setText("abc");

@@ -244,6 +244,55 @@ TEST_F(SubiektWindowWin32Test, RefusedTestsShowTheirErrorMessages) {
     }
 }
 
+// The keyboard as pondero's message loop handles it: Tab goes down the fields, then along the
+// buttons left to right and round again; Enter on a field is OK, on a button that button; Esc is
+// Anuluj.
+TEST_F(SubiektWindowWin32Test, KeyboardTabEnterAndEscapeWorkAsInADialog) {
+    Open();
+    const int order[] = {win32ui::FieldControlId(SettingsField::Model),
+                         win32ui::FieldControlId(SettingsField::Name),
+                         win32ui::FieldControlId(SettingsField::IpAddress),
+                         win32ui::FieldControlId(SettingsField::Port),
+                         win32ui::FieldControlId(SettingsField::Timeout),
+                         win32ui::FieldControlId(SettingsField::Retry),
+                         win32ui::idButton1,
+                         win32ui::idButton3,
+                         win32ui::idButton4,
+                         win32ui::idButton2,
+                         win32ui::FieldControlId(SettingsField::Model)};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        HWND next = ::GetNextDlgTabItem(window->Handle(), Control(order[i]), FALSE);
+        EXPECT_EQ(next, Control(order[i + 1])) << "after " << order[i];
+    }
+    auto press = [&](HWND focus, WPARAM key) {
+        ::SetFocus(focus);
+        MSG message{::GetFocus(), WM_KEYDOWN, key, 1, 0, {}};
+        return ::IsDialogMessageW(window->Handle(), &message);
+    };
+    EXPECT_EQ(::GetWindowLongW(Control(win32ui::idButton1), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+
+    // Enter on the test button runs the test.
+    BoxSeen said;
+    win32test::AnswerNextBox(IDOK, &said);
+    EXPECT_TRUE(press(Control(win32ui::idButton3), VK_RETURN));
+    EXPECT_EQ(said.Text, "jest połączenie z waga"_pl);
+    EXPECT_TRUE(window->IsOpen());
+
+    // Enter in a field is OK: tested already, the change is saved without a question.
+    Type(Field(SettingsField::Name), "x");
+    EXPECT_TRUE(press(Field(SettingsField::Name), VK_RETURN));
+    EXPECT_FALSE(window->IsOpen());
+    EXPECT_NE(current.Read("PROG_KOM.CFG").find("WAGA=\"x\""), std::string::npos);
+    EXPECT_NE(current.Read("Raport.xml").find("<Typ>OK</Typ>"), std::string::npos);
+
+    // Esc is Anuluj.
+    window.reset();
+    Open();
+    EXPECT_TRUE(press(Field(SettingsField::Port), VK_ESCAPE));
+    EXPECT_FALSE(window->IsOpen());
+    EXPECT_NE(current.Read("Raport.xml").find("Przerwano dzialanie programu"), std::string::npos);
+}
+
 TEST_F(SubiektWindowWin32Test, OkAnsweredNoClosesWithoutReport) {
     Open();
     BoxSeen asked;

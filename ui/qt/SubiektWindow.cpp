@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -98,6 +99,8 @@ SubiektWindow::SubiektWindow(bridge::ProgramRunner& runner, bridge::CasPrtcLibra
         auto handler = b.Handler;
         connect(button, &QPushButton::clicked, this, [this, handler] { (logic_.get()->*handler)(); });
         bar->addWidget(button);
+        if (handler == &bridge::TFrmSubiekt::Button1Click) okButton_ = button;
+        if (handler == &bridge::TFrmSubiekt::Button2Click) cancelButton_ = button;
     }
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(settingsPanel_, 1);
@@ -125,6 +128,20 @@ SubiektWindow::~SubiektWindow() {
     for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
     if (errorDialog_.GetUsed()) errorDialog_.SetUsed(false);
     if (ExceptionDialogUi() == &dialogUi_) InstallExceptionDialogUi(nullptr);
+}
+
+void SubiektWindow::keyPressEvent(QKeyEvent* event) {
+    // The fields leave Enter and Esc to the window.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        (focused ? focused : okButton_)->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        cancelButton_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SubiektWindow::TimerTick() {

@@ -46,6 +46,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter is OK (or the button that has the focus), Esc is Anuluj, as in a Windows dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void TimerTick();
@@ -54,6 +56,8 @@ private:
     QFrame* settingsPanel_ = nullptr;
     QFrame* innerPanel_ = nullptr;
     QComboBox* model_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
     std::array<QLineEdit*, bridge::kSettingsFieldCount> edits_{};
     QTimer timer_;
     int picked_ = -1;

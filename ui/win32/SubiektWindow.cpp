@@ -125,7 +125,8 @@ void SubiektWindow::Build() {
 
     int left = kMargin;
     for (const ButtonRow& b : kButtons) {
-        CreateControl(Handle(), L"BUTTON", b.Caption, BS_PUSHBUTTON | WS_TABSTOP,
+        CreateControl(Handle(), L"BUTTON", b.Caption,
+                      (b.Id == idButton1 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP,
                       du.ToPixels({left, barTop, b.Width, kButtonHeight}), b.Id, font);
         left += b.Width + kMargin;
     }
@@ -153,6 +154,14 @@ LRESULT SubiektWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         Command(LOWORD(wParam), HIWORD(wParam));
         return 0;
+    case DM_GETDEFID: {
+        // Asked by the message loop's dialog handling on Enter: the button that has the focus,
+        // else OK, as in a dialog.
+        int id = idButton1;
+        for (const ButtonRow& b : kButtons)
+            if (::GetFocus() == ::GetDlgItem(Handle(), b.Id)) id = b.Id;
+        return MAKELRESULT(id, DC_HASDEFID);
+    }
     case WM_SETCURSOR:
         if (waiting_ > 0) {
             ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
@@ -190,6 +199,8 @@ void SubiektWindow::Command(int id, int code) {
         return;
     }
     if (code != BN_CLICKED) return;
+    // Esc, through the message loop's dialog handling, is Anuluj.
+    if (id == IDCANCEL) id = idButton2;
     for (const ButtonRow& b : kButtons)
         if (b.Id == id) (logic_.get()->*b.Handler)();
 }
