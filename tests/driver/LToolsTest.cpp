@@ -263,7 +263,7 @@ TEST(DriverFile, SplitLinesMatchesReadLine) {
                                  "x\r\n\r\n",
                                  std::string("\0\r\na", 4),
                                  std::string("a\r\0\nb\n\n", 7),
-                                 std::string(300, 'z') + "\r\n" + std::string(255, 'y') + "\n\r\r\n"};
+                                 std::string(300, 'z').append("\r\n").append(255, 'y').append("\n\r\r\n")};
     for (const std::string& text : texts) {
         testing_support::TempDir dir;
         dir.Write("f.txt", text);

@@ -98,10 +98,11 @@ TEST(KSExpBuf, UtworzTowaryZKontrahentow) {
                     " 0(przedrostek) + ",
                     0),
         0u);
-    EXPECT_NE(debug.find(std::string("(termin ważn.) + 2(poziom rab.) + "_pl) +
-                         "           77(kod karty) --->    kkkkyymmdd (format)\r\n" + std::string(92, ' ') +
-                         "   0077090305 (kod po konwersji)\r\n\r\n"),
-              std::string::npos);
+    std::string lines = std::string("(termin ważn.) + 2(poziom rab.) + "_pl);
+    lines.append("           77(kod karty) --->    kkkkyymmdd (format)\r\n")
+        .append(92, ' ')
+        .append("   0077090305 (kod po konwersji)\r\n\r\n");
+    EXPECT_NE(debug.find(lines), std::string::npos);
 
     // A list the conversion needs is missing: the customer's goods is not added.
     KSExpBuf noUnits;
