@@ -2,7 +2,8 @@
 #   vxlumo-<version>-<arch>-sklep.zip  pondero.exe, vxlumo.dll and README-Windows.txt, stripped
 #   vxlumo-<version>-<arch>-debug.zip  their debug information (*.debug) for crash analysis
 #   vxlumo-<version>-<arch>.exe        the NSIS installer of the shop's files: Polish, each
-#                                      program into a folder the user chooses, an uninstaller
+#                                      program into a folder the user chooses, vxlumo-tool.exe
+#                                      with its shortcut "Sprawdź instalację wagi", an uninstaller
 # and what a driver writer builds with:
 #   vxlumo-<version>-<arch>-sdk.zip    the public headers, vxlumo.dll with its import library, the
 #                                      CMake package, the reference (doc/html), vxlumo-tool and

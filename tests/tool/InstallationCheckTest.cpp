@@ -11,8 +11,10 @@
 #include <thread>
 #include <tuple>
 
+#include "FakeHost.h"
 #include "bridge/ScaleSettings.h"
 #include "common/Socket.h"
+#include "driver/VXLumo.h"
 #include "exchange/KSExpBuf.h"
 #include "platform/Cp1250.h"
 #include "platform/Files.h"
@@ -483,3 +485,57 @@ TEST(InstallationCheckInstalled, BothArchitecturesOfTheConnectionLibrary) {
     }
 }
 #endif
+
+namespace {
+
+// A text the host may hold in a parameter (a C string): any byte but the line ends and zero,
+// separators included.
+std::string RandomText(std::mt19937& random, std::size_t longest) {
+    std::string text;
+    for (std::size_t n = random() % (longest + 1); n-- > 0;) {
+        char c = static_cast<char>(random() % 256);
+        text += c == '\r' || c == '\n' || c == '\0' ? ';' : c;
+    }
+    return text;
+}
+
+// scale.cfg as the driver writes it from random parameters, read back: the entries, written out
+// again, give the file bit for bit (its empty lines aside).
+TEST(InstallationCheckFiles, ScaleCfgRandomRoundTrip) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    for (int round = 0; round < 50; ++round) {
+        driver_test::FakeHost host;
+        driver_test::SetDefaultParams(host);
+        host.workDir = "C:\\WYM " + RandomText(random, 8) + "\\";
+        host.scaleNo = static_cast<std::int32_t>(random());
+        for (const char* name :
+             {"VxLumoCasScaleType", "VxLumoIPAddress", "VxLumoRS232Port", "VxLumoAddCfg", "VxLumoSubgroupNo"})
+            host.params[name] = RandomText(random, 20);
+        for (const char* name : {"VxLumoMedium", "VxLumoIPPort", "VxLumoRS232Speed", "VxLumoPrefix"})
+            host.params[name] =
+                random() % 2 ? std::to_string(static_cast<std::int32_t>(random())) : RandomText(random, 6);
+        for (int n = static_cast<int>(random() % 4); n-- > 0;)
+            host.list.push_back("2" + std::string(random() % 8, '?'));
+        VXLumoAction action(static_cast<TKSLibrary*>(host.Library()), 1);
+        const std::string text = action.ScaleCfgText();
+
+        vxtool::ScaleCfgFile cfg = vxtool::ReadScaleCfg(text);
+        ASSERT_EQ(cfg.BadLine, 0) << cfg.BadLineText;
+        std::string again, whole;
+        for (const auto& [key, value] : cfg.Entries) again += key + ";" + value + "\r\n";
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = text.find("\r\n", at) + 2;
+            if (end - at > 2) whole += text.substr(at, end - at);
+            at = end;
+        }
+        ASSERT_EQ(again, whole);
+        EXPECT_EQ(cfg.Value("IP_ADDRESS"), host.params["VxLumoIPAddress"]);
+        EXPECT_EQ(cfg.Value("CAS_SCALE_TYPE"), host.params["VxLumoCasScaleType"]);
+        EXPECT_EQ(cfg.Value("FILE_WYNIK_EXP"), host.workDir + "wynik.exp");
+        EXPECT_EQ(cfg.Value("SCALE_NO"), std::to_string(host.scaleNo));
+    }
+}
+
+} // namespace
