@@ -142,6 +142,49 @@ TEST_F(SubiektWindowTest, ShowsTheSettingsWithTheirLabelsAndDefaults) {
     EXPECT_TRUE(window->grab().save(path));
 }
 
+// At any scale (the window tests also run at 125 and 150 percent, QT_SCALE_FACTOR): every caption
+// and field text fits its control and no two controls overlap, checked on the window's picture.
+TEST_F(SubiektWindowTest, EveryTextFitsAndNothingOverlaps) {
+    Open();
+    const QImage picture = window->grab().toImage();
+    const qreal scale = picture.devicePixelRatio();
+    QList<QWidget*> controls;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w) || qobject_cast<QLineEdit*>(w))
+            if (!qobject_cast<QComboBox*>(w->parentWidget())) controls << w;
+    controls << Find<QComboBox>("ComboBox1");
+    EXPECT_EQ(controls.size(), 6 + 6 + 4);
+    auto box = [&](QWidget* w) { return QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()); };
+    for (QWidget* w : controls) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_TRUE(QRect(QPoint(0, 0), window->size()).contains(box(w)));
+        EXPECT_GE(w->width(), w->minimumSizeHint().width());
+        EXPECT_GE(w->height(), w->minimumSizeHint().height());
+        for (QWidget* other : controls)
+            if (other != w) {
+                EXPECT_FALSE(box(w).intersects(box(other))) << other->objectName().toStdString();
+            }
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+            // On the picture nothing of the text runs past the label into the gap before its field.
+            const QRect r = box(label);
+            const QColor background = picture.pixelColor(QPoint(r.left(), r.top()) * scale);
+            for (int y = qRound(r.top() * scale); y < qRound((r.bottom() + 1) * scale); ++y)
+                EXPECT_EQ(picture.pixelColor(qRound((r.right() + 1) * scale) + 1, y), background) << y;
+        }
+        if (auto* button = qobject_cast<QPushButton*>(w)) {
+            EXPECT_GE(button->width(), button->sizeHint().width());
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            EXPECT_LT(edit->fontMetrics().horizontalAdvance(edit->text()), edit->width() - 8);
+        }
+    }
+    const QString folder = qEnvironmentVariable("VX_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(picture.save(folder + QString("/pondero-qt-%1.png").arg(qRound(scale * 100))));
+    }
+}
+
 TEST_F(SubiektWindowTest, TypingAndPickingAreChangesAndPickingSelects) {
     Open();
     EXPECT_TRUE(window->Logic().SettingsUnchanged());
