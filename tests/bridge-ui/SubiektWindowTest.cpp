@@ -211,10 +211,11 @@ bridge::Rgb ToRgb(QRgb c) {
 // box of each label the pixel that stands out most from the panel's colour.
 std::vector<double> LabelContrasts(QWidget& window, QWidget& panel) {
     const QImage picture = window.grab().toImage();
-    const QColor background = picture.pixelColor(panel.mapTo(&window, QPoint(2, 2)));
+    const qreal scale = picture.devicePixelRatio(); // the picture's pixels per window unit
+    const QColor background = picture.pixelColor(panel.mapTo(&window, QPoint(2, 2)) * scale);
     std::vector<double> contrasts;
     for (QLabel* label : panel.findChildren<QLabel*>()) {
-        const QRect box(label->mapTo(&window, QPoint(0, 0)), label->size());
+        const QRect box(label->mapTo(&window, QPoint(0, 0)) * scale, label->size() * scale);
         double most = 1;
         for (int y = box.top(); y <= box.bottom(); ++y)
             for (int x = box.left(); x <= box.right(); ++x)
@@ -239,7 +240,8 @@ TEST_F(SubiektWindowTest, TestButtonTurnsThePanelBlueUntilTheNextChange) {
 
     // Every label reads on the blue panel, measured from the picture.
     const QImage blue = window->grab().toImage();
-    EXPECT_EQ(blue.pixelColor(panel->mapTo(window.get(), QPoint(2, 2))), QColor(0, 0, 255));
+    EXPECT_EQ(blue.pixelColor(panel->mapTo(window.get(), QPoint(2, 2)) * blue.devicePixelRatio()),
+              QColor(0, 0, 255));
     const std::vector<double> onBlue = LabelContrasts(*window, *panel);
     EXPECT_EQ(onBlue.size(), 6u);
     for (double contrast : onBlue) EXPECT_GE(contrast, bridge::kReadableContrast);
