@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "base/ExtendedBits.h"
@@ -220,21 +221,43 @@ Significand Split(std::string_view digits, std::size_t point) {
     return s;
 }
 
+std::uint64_t Low64(Wide v) {
+#if defined(__SIZEOF_INT128__)
+    return static_cast<std::uint64_t>(v);
+#else
+    return v.lo;
+#endif
+}
+
+// m × 2^e as T, m within T's precision: an extended value composed from its bits.
+template <typename T> T Scaled(std::uint64_t m, std::int64_t e) {
+    if constexpr (std::is_same_v<T, long double>) {
+        static_assert(std::numeric_limits<long double>::digits <= 64);
+        return extended_bits::Compose(m, static_cast<int>(e));
+    } else {
+        return std::ldexp(static_cast<T>(m), static_cast<int>(e));
+    }
+}
+
 // q × 2^k rounded to T (ties to even), where `more` tells that the exact value is a little above
 // q × 2^k.
 template <typename T> T RoundToNearest(Wide q, std::int64_t k, bool more) {
     constexpr int precision = std::numeric_limits<T>::digits;
     constexpr std::int64_t lowest = std::numeric_limits<T>::min_exponent - precision; // denormal step
     const std::int64_t length = BitLength(q) + k;
-    const std::int64_t unit = std::max(length - precision, lowest);
+    std::int64_t unit = std::max(length - precision, lowest);
     const std::int64_t shift = unit - k;
-    if (shift <= 0) return std::ldexp(static_cast<T>(q), static_cast<int>(k));
-    if (shift >= 128) return 0; // below half the smallest step
+    if (shift <= 0) return Scaled<T>(Low64(q), k); // q is within the precision
+    if (shift >= 128) return 0;                    // below half the smallest step
     Wide m = q >> shift;
     const Wide rest = q & ((Wide(1) << shift) - 1);
     const Wide half = Wide(1) << (shift - 1);
     if (rest > half || (rest == half && (more || (m & 1)))) ++m;
-    return std::ldexp(static_cast<T>(m), static_cast<int>(unit));
+    if (BitLength(m) > precision) { // rounded up to the next power of two
+        m >>= 1;
+        ++unit;
+    }
+    return Scaled<T>(Low64(m), unit);
 }
 
 // The exact path for any number of digits: the digits as an integer, scaled by the power of ten
@@ -514,7 +537,85 @@ template <typename T> void Shortest(std::string& out, T value) {
     if (ec == std::errc()) out.append(buf, end);
 }
 
+template <typename T> void Compact(std::string& out, T value) {
+    const std::size_t start = out.size();
+    AppendShortest(out, value);
+    if (out.size() - start <= kLongestPlain) return;
+    out.resize(start);
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    if (ec == std::errc()) out.append(buf, end);
+}
+
+// Digits from text[at] on; their count.
+std::size_t Digits(std::string_view text, std::size_t at) {
+    std::size_t n = 0;
+    while (at + n < text.size() && text[at + n] >= '0' && text[at + n] <= '9') ++n;
+    return n;
+}
+
+template <typename T> bool Exact(std::string_view text, T& value) {
+    std::size_t at = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) ++at;
+    const std::size_t begin = at;
+    std::size_t whole = Digits(text, at);
+    if (whole == 0) return false;
+    at += whole;
+    std::size_t point = std::string_view::npos;
+    if (at < text.size() && text[at] == '.') {
+        const std::size_t decimals = Digits(text, at + 1);
+        if (decimals == 0) return false;
+        point = at - begin;
+        at += 1 + decimals;
+    }
+    const std::string_view digits = text.substr(begin, at - begin);
+    std::int64_t exponent = 0;
+    if (at < text.size()) {
+        if (text[at] != 'e' && text[at] != 'E') return false;
+        ++at;
+        bool down = false;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) down = text[at++] == '-';
+        const std::size_t n = Digits(text, at);
+        if (n == 0 || at + n != text.size()) return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            // Beyond any value's range either way: the digits alone decide it then.
+            exponent = std::min<std::int64_t>(exponent * 10 + (text[at + i] - '0'), 1000000);
+        }
+        if (down) exponent = -exponent;
+    }
+    T magnitude;
+    if (exponent == 0) {
+        if constexpr (std::is_same_v<T, double>)
+            magnitude = NearestDouble(digits, point);
+        else
+            magnitude = NearestExtended(digits, point);
+    } else {
+        Significand s = Split(digits, point);
+        s.exponent += exponent;
+        magnitude = s.Size() == 0 ? T(0) : Nearest<T>(s);
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 } // namespace
+
+void AppendCompact(std::string& out, double value) {
+    Compact(out, value);
+}
+
+void AppendCompact(std::string& out, long double value) {
+    Compact(out, value);
+}
+
+bool ReadExact(std::string_view text, double& value) {
+    return Exact(text, value);
+}
+
+bool ReadExact(std::string_view text, long double& value) {
+    return Exact(text, value);
+}
 
 void AppendShortest(std::string& out, double value) {
     Shortest(out, value);

@@ -32,4 +32,17 @@ template <typename T> T NearestSigned(std::string_view digits, std::size_t point
 void AppendShortest(std::string& out, double value);
 void AppendShortest(std::string& out, long double value);
 
+// As AppendShortest while that text has at most kLongestPlain characters; a longer one (a very
+// large or very small value, up to about 4,970 characters) is written as the shortest exact
+// digits with an exponent instead, "-1.189731495357231765e+4932", at most 28 characters.
+inline constexpr std::size_t kLongestPlain = 32;
+void AppendCompact(std::string& out, double value);
+void AppendCompact(std::string& out, long double value);
+
+// Reads a text that AppendCompact writes: an optional "-", digits, optionally "." and digits, and
+// optionally "e" or "E", an optional sign and digits. The nearest value, with the sign kept (also
+// of a zero); false, and value untouched, for any other text.
+bool ReadExact(std::string_view text, double& value);
+bool ReadExact(std::string_view text, long double& value);
+
 } // namespace exact_decimal

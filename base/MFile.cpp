@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/LineScanner.h"
 #include "base/Mfierror.h"
 #include "base/ReplacedFile.h"
 #include "base/StringList.h"
@@ -221,38 +222,18 @@ void TMCustomFile::DoWriteLine(std::string_view text, std::string_view terminato
     DoWrite(terminator.data(), static_cast<std::int64_t>(terminator.size()));
 }
 
-// Reads through the block read ahead, which keeps what follows the line for the next one. Each
-// terminator byte is consumed at most once per line, so CR LF ends one line while LF LF ends
-// one and leaves an empty one behind.
+// Reads through the block read ahead, which keeps what follows the line for the next one.
 bool TMCustomFile::DoReadLine(std::string& line, std::string_view terminator) {
     CheckActiveFor(111, false);
-    bool ends[256] = {};
-    ends[0] = true;
-    for (char c : terminator) ends[static_cast<unsigned char>(c)] = true;
+    LineScanner scanner(terminator);
     line.clear();
-    bool found = false;
     for (;;) {
         if (aheadAt_ == aheadEnd_ && !FillAhead()) return !line.empty();
         const char* chunk = ahead_.get() + aheadAt_;
-        const std::size_t n = aheadEnd_ - aheadAt_;
-        std::size_t i = 0;
-        if (!found) {
-            while (i < n && !ends[static_cast<unsigned char>(chunk[i])]) ++i;
-            line.append(chunk, i);
-            if (i == n) {
-                aheadAt_ = aheadEnd_;
-                continue;
-            }
-            ends[static_cast<unsigned char>(chunk[i])] = false;
-            ++i;
-            found = true;
-        }
-        while (i < n && ends[static_cast<unsigned char>(chunk[i])]) {
-            ends[static_cast<unsigned char>(chunk[i])] = false;
-            ++i;
-        }
-        aheadAt_ += i;
-        if (i < n) return true;
+        const LineScanner::Step step = scanner.Scan(chunk, aheadEnd_ - aheadAt_);
+        line.append(chunk, step.Text);
+        aheadAt_ += step.Used;
+        if (step.Complete) return true;
     }
 }
 

@@ -530,6 +530,23 @@ void TMacDeque::Exchange(std::int32_t j) {
 
 void TMacDeque::Clear() {
     if (!current_) return;
+    if (!OnDeleteData) {
+        // Nobody sees the items go: the blocks go at once, and the nodes with their chunks,
+        // instead of one item at a time with the blocks merging as they empty.
+        TMacDequeList* block = current_;
+        while (block->Prev) block = block->Prev;
+        while (block) delete std::exchange(block, block->Next);
+        current_ = nullptr;
+        currentStart_ = 0;
+        count_ = 0;
+        table_.clear();
+        starts_.clear();
+        staleFrom_ = 0;
+        BlocksChanged();
+        ReleaseNodes();
+        ClearAccelerators();
+        return;
+    }
     SetCurrentPosition(count_ - 1);
     while (current_) DoDeleteCurrent();
     ClearAccelerators();

@@ -82,7 +82,7 @@ public:
 
     /// Swaps the data of the current item and of the item at j (clamped); j becomes current.
     void Exchange(std::int32_t j);
-    /// Deletes from the last item to the first.
+    /// Deletes from the last item to the first (at once when there is no OnDeleteData).
     void Clear();
 
     void ClearAccelerators(); ///< Forgets the remembered positions that speed up far moves.

@@ -275,7 +275,8 @@ void EMWin32LastError::Assign(const EMException* source) {
 
 void EMWin32LastError::Generate(const std::string& apiName) {
     const auto code = static_cast<std::int32_t>(platform::LastError()); // before anything else
-    throw EMWin32LastError(code, apiName);
+    // The report names the call that failed on this system, not its Windows counterpart.
+    throw EMWin32LastError(code, platform::NativeCallName(apiName));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,7 +6,10 @@
 //   2. QuickSort of a million records by an integer key through the owner's two events, beside
 //      std::sort of the same keys with a std::function comparison;
 //   3. a backup of that million (block size 65536) and its restore into a new dataset, beside a
-//      plain write and read of a file of the same size in 4096-byte pieces.
+//      plain write and read of a file of the same size in 4096-byte pieces;
+//   4. a check of a backup of 10,000 blocks of 1024 bytes, every block read by its place in the
+//      index, with every other block damaged, beside the same check of the intact file;
+//   5. the million records built, then the dataset closed, and built again and cleared.
 // Times are processor time of the process (the machine may be shared; page faults count, as the
 // process's own system time). Pin it to one core (taskset -c 1) on a shared machine.
 // What the figures leave out, so that they show the steady state of a program that has been running
@@ -23,7 +26,8 @@
 // The backup file is written to and read from DIR, normally a RAM folder (/dev/shm), so that the
 // disk's speed is no part of it; the floor is the same bytes written and read through the file
 // class in the same 4096-byte pieces.
-// Usage: data_bench [DIR] [records|sort|backup|backup-write|backup-restore] [records, for profiling]
+// Usage: data_bench [DIR] [records|sort|backup|backup-write|backup-restore|verify|close] [records, for
+// profiling]
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -38,9 +42,10 @@
 
 #include "base/MFile.h"
 #include "bench/support/Runs.h"
+#include "builders/MillionRows.h"
 #include "data/MBackup.h"
 #include "data/MDataSet.h"
-#include "platform/ProcessUsage.h"
+#include "platform/Memory.h"
 
 namespace {
 
@@ -84,46 +89,19 @@ using bench_support::kRuns;
 using bench_support::Ratios;
 using bench_support::SpreadOf;
 
-std::string Text12(int i) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "Towar%07d", i % 10000000);
-    return buf; // 12 bytes
-}
-
 // The record texts, made before any timing starts.
 const std::vector<std::string>& Names() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> v;
         v.reserve(kRecords);
-        for (int i = 0; i < kRecords; ++i) v.push_back(Text12(i));
+        for (int i = 0; i < kRecords; ++i) v.push_back(builders::Text12(i));
         return v;
     }();
     return names;
 }
 
 void Fill(TMDataSet& ds, int n, std::uint32_t seed) {
-    const std::vector<std::string>& texts = Names();
-    TMFields* f = ds.Fields();
-    const char* names[] = {"Id", "Nazwa", "Cena", "Data", "Pusty"};
-    const TMFieldType kinds[] = {mftInteger, mftString, mftExtended, mftDateTime, mftString};
-    for (int i = 0; i < 5; ++i) {
-        TMField* field = f->Add();
-        field->SetName(names[i]);
-        field->SetType(kinds[i]);
-    }
-    ds.Open();
-    TMField* id = ds.FieldByName("Id");
-    TMField* name = ds.FieldByName("Nazwa");
-    TMField* price = ds.FieldByName("Cena");
-    TMField* date = ds.FieldByName("Data");
-    std::mt19937 rng(seed);
-    for (int i = 0; i < n; ++i) {
-        ds.Append();
-        id->SetAsInteger(seed ? static_cast<std::int32_t>(rng() % 1000000) : i);
-        name->SetAsString(texts[static_cast<std::size_t>(i)]);
-        price->SetAsExtended(i * 0.01L + 0.5L);
-        date->SetAsDateTime(45000.25 + i % 1000);
-    }
+    builders::FillFiveFields(ds, Names(), n, seed);
 }
 
 struct Row {
@@ -364,6 +342,139 @@ void Backup(const std::filesystem::path& folder, const std::string& what) {
     std::filesystem::remove(plain);
 }
 
+// A backup of blocks of 1024 bytes, kVerifyBlocks of them, from records of ds; with damaged set,
+// one data byte of every other block is changed, so that its data no longer matches its checksum.
+constexpr int kVerifyBlocks = 10000;
+
+std::uint64_t WriteVerifyFile(TMDataSet& ds, const std::string& path, bool damaged) {
+    TMBackup backup;
+    backup.SetPath(path);
+    TMBackupHeader h;
+    h.BlockSize = 1024;
+    backup.BeginBackup(h);
+    ds.First();
+    for (int n = 0; n < kVerifyBlocks && backup.WriteBlock("Towary", &ds); ++n) {
+    }
+    int blocks = 0;
+    TDateTime elapsed = 0;
+    backup.EndBackup(blocks, elapsed, true);
+    std::string bytes;
+    {
+        TMFile f;
+        f.SetPath(path);
+        f.SetReadOnly(true);
+        f.Open();
+        bytes.resize(f.GetSize());
+        bytes.resize(static_cast<std::size_t>(f.Read(bytes.data(), static_cast<std::int64_t>(bytes.size()))));
+    }
+    if (damaged) {
+        int block = 0;
+        for (std::size_t at = bytes.find('\x01'); at != std::string::npos;
+             at = bytes.find('\x01', at + 1), ++block) {
+            if (block % 2 == 0) continue;
+            // The byte after the definitions line's first letter: a name, changed to another letter.
+            const std::size_t data = bytes.find("\r\n", at) + 3;
+            bytes[data] = bytes[data] == 'x' ? 'y' : 'x';
+        }
+        TMFile f;
+        f.SetPath(path);
+        f.Open();
+        f.Write(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        f.Close();
+    }
+    return bytes.size();
+}
+
+// Reads every block of the file by its place in the index, as a check of the file does; seconds,
+// with the blocks that could not be read.
+double VerifyOnce(const std::string& path, int& unreadable) {
+    double t0 = CpuNow();
+    TMBackup backup;
+    backup.SetPath(path);
+    TMBackupHeader r;
+    int count = 0;
+    bool last = false;
+    backup.BeginRestore(r, count, last);
+    int he = 0, de = 0;
+    backup.CreateBlockIndex(he, de);
+    unreadable = 0;
+    for (int i = 0; i < backup.GetBlockIndexSize(); ++i) {
+        TMDataSet ds;
+        if (!backup.ReadIndexedBlock(i, &ds)) ++unreadable;
+    }
+    backup.EndRestore();
+    return CpuNow() - t0;
+}
+
+void Verify(const std::filesystem::path& folder) {
+    std::printf("4. Check of a backup of %d blocks of 1024 bytes, read block by block: every other block "
+                "damaged against an intact file of the same size\n",
+                kVerifyBlocks);
+    TMDataSet ds;
+    Fill(ds, kVerifyBlocks * 20, 0);
+    const std::string intact = (folder / "data_bench_intact.bak").string();
+    const std::string damaged = (folder / "data_bench_damaged.bak").string();
+    const std::uint64_t bytes = WriteVerifyFile(ds, intact, false);
+    WriteVerifyFile(ds, damaged, true);
+    std::vector<double> good, bad;
+    int badBlocks = 0, goodBlocks = 0;
+    for (int k = -1; k < kRuns; ++k) { // the run below 0 is not counted
+        const double g = VerifyOnce(intact, goodBlocks);
+        const double b = VerifyOnce(damaged, badBlocks);
+        if (k < 0) continue;
+        good.push_back(g * 1e3);
+        bad.push_back(b * 1e3);
+    }
+    std::printf("   file %.1f MB; unreadable blocks: intact %d, damaged %d\n", double(bytes) / 1e6,
+                goodBlocks, badBlocks);
+    std::printf("   intact %s ms, damaged %s ms; damaged/intact %s\n", Format(SpreadOf(good), "%.1f").c_str(),
+                Format(SpreadOf(bad), "%.1f").c_str(), Format(SpreadOf(Ratios(bad, good))).c_str());
+    std::filesystem::remove(intact);
+    std::filesystem::remove(damaged);
+}
+
+// One run of the close figure: seconds to build the million records, to close the dataset, to
+// build them again and to clear them (no watcher, no user pointers: the cells go at once).
+struct CloseRun {
+    double Build = 0, Close = 0, Clear = 0;
+};
+
+CloseRun CloseOnce() {
+    CloseRun run;
+    {
+        TMDataSet ds;
+        double t0 = CpuNow();
+        Fill(ds, kRecords, 0);
+        run.Build = CpuNow() - t0;
+        t0 = CpuNow();
+        ds.Close();
+        run.Close = CpuNow() - t0;
+    }
+    TMDataSet ds;
+    Fill(ds, kRecords, 0);
+    const double t0 = CpuNow();
+    ds.Clear();
+    run.Clear = CpuNow() - t0;
+    return run;
+}
+
+void Closing() {
+    std::printf("5. %d records of five fields built, then the dataset closed; built again, then cleared\n",
+                kRecords);
+    CloseOnce(); // not counted
+    std::vector<double> build, close, clear;
+    for (int k = 0; k < kRuns; ++k) {
+        const CloseRun run = CloseOnce();
+        build.push_back(run.Build * 1e3);
+        close.push_back(run.Close * 1e3);
+        clear.push_back(run.Clear * 1e3);
+    }
+    std::printf("   build %s ms, close %s ms, clear %s ms\n", Format(SpreadOf(build), "%.1f").c_str(),
+                Format(SpreadOf(close), "%.1f").c_str(), Format(SpreadOf(clear), "%.1f").c_str());
+    std::printf("   close/build %s, clear/build %s\n", Format(SpreadOf(Ratios(close, build)), "%.3f").c_str(),
+                Format(SpreadOf(Ratios(clear, build)), "%.3f").c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -378,5 +489,7 @@ int main(int argc, char** argv) {
     if (only.empty() || only == "backup") Backup(folder, "");
     if (only == "backup-write") Backup(folder, "write");
     if (only == "backup-restore") Backup(folder, "restore");
+    if (only.empty() || only == "verify") Verify(folder);
+    if (only.empty() || only == "close") Closing();
     return 0;
 }

@@ -49,32 +49,6 @@ void WriteFile(const std::string& path, const std::string& contents) {
     if (!platform::WriteFileReplacing(path, contents)) FileFailure("Nie można zapisać pliku "_pl, path);
 }
 
-// A whole number as a signed 32-bit value; leading spaces are allowed, trailing ones are not.
-bool ReadWholeNumber(const std::string& text, std::int32_t& value) {
-    const std::size_t start = text.find_first_not_of(' ');
-    return text_basics::ReadInt32(
-        std::string_view(text).substr(start == std::string::npos ? text.size() : start), value);
-}
-
-// The setting a CAS-POLSKA attribute fills.
-bool SettingsAttribute(const std::string& name, SettingsField& field) {
-    if (name == "WAGA")
-        field = SettingsField::Name;
-    else if (name == "MODEL")
-        field = SettingsField::Model;
-    else if (name == "IP")
-        field = SettingsField::IpAddress;
-    else if (name == "PORT")
-        field = SettingsField::Port;
-    else if (name == "TIMEOUT")
-        field = SettingsField::Timeout;
-    else if (name == "RETRY")
-        field = SettingsField::Retry;
-    else
-        return false;
-    return true;
-}
-
 } // namespace
 
 TFrmSubiekt::TFrmSubiekt(SubiektView& view, GeneralErrorHandler& errors, ProgramRunner& runner,

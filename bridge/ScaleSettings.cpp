@@ -1,6 +1,8 @@
 #include "bridge/ScaleSettings.h"
 
+#include "base/TextBasics.h"
 #include "bridge/BridgeText.h"
+#include "bridge/XmlScanner.h"
 
 namespace bridge {
 
@@ -36,6 +38,49 @@ std::string SettingsFileText(const ScaleSettings& s) {
     text += XmlAttributeText("RETRY", s.Retry);
     text += "/>\r\n";
     return text;
+}
+
+bool ReadWholeNumber(const std::string& text, std::int32_t& value) {
+    const std::size_t start = text.find_first_not_of(' ');
+    return text_basics::ReadInt32(
+        std::string_view(text).substr(start == std::string::npos ? text.size() : start), value);
+}
+
+bool SettingsAttribute(std::string_view name, SettingsField& field) {
+    if (name == "WAGA")
+        field = SettingsField::Name;
+    else if (name == "MODEL")
+        field = SettingsField::Model;
+    else if (name == "IP")
+        field = SettingsField::IpAddress;
+    else if (name == "PORT")
+        field = SettingsField::Port;
+    else if (name == "TIMEOUT")
+        field = SettingsField::Timeout;
+    else if (name == "RETRY")
+        field = SettingsField::Retry;
+    else
+        return false;
+    return true;
+}
+
+SettingsFileContents ReadSettingsFileText(std::string_view fileText) {
+    SettingsFileContents contents;
+    auto tag = [&](const std::string& name, const XmlAttributes& attributes) {
+        if (AsciiUpperCase(name) != "CAS-POLSKA") return;
+        contents.HasElement = true;
+        for (const XmlAttribute& a : attributes) {
+            SettingsField field;
+            if (!SettingsAttribute(AsciiUpperCase(a.Name), field)) continue;
+            contents.Values[field] = AsciiUpperCase(a.Value);
+            contents.Present[static_cast<std::size_t>(field)] = true;
+        }
+    };
+    XmlScanner scanner;
+    scanner.OnStartTag = tag;
+    scanner.OnEmptyTag = tag;
+    scanner.Scan(fileText);
+    return contents;
 }
 
 } // namespace bridge

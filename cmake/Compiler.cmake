@@ -15,4 +15,10 @@ if(WIN32)
         __USE_MINGW_ANSI_STDIO=1 _WIN32_WINNT=0x0601)
     # A host that loads our DLL has no compiler runtime beside it: link it in.
     add_link_options(-static -static-libgcc -static-libstdc++)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+        # float and double in SSE2 registers, rounded to their own width after every operation
+        # as in the 64-bit build and on Linux; x87's wider intermediates gave other last digits.
+        # Every processor Windows 8 and later runs on has SSE2. long double stays x87's 80 bits.
+        add_compile_options(-msse2 -mfpmath=sse)
+    endif()
 endif()

@@ -131,6 +131,12 @@ public:
     /// accepted, 1307 when its data cannot be read.
     bool ReadBlock(const std::string& dataType, int n, TMCustomDataSet* ds, bool acceptHeaderError,
                    bool acceptDataError);
+    /// Reads block i of the index (from 0), whatever its data type and its marks, as ReadBlock
+    /// reads a block. False when there is no such block or its data cannot be read; unlike
+    /// ReadBlock, unreadable data (also a block whose content fails to parse) leaves the file open,
+    /// so that a reader of every block goes on with the next one at no cost. EMDataError 1301 as
+    /// ReadBlock; a failure of the file itself closes it and propagates.
+    bool ReadIndexedBlock(int i, TMCustomDataSet* ds);
     /// Ends the restore and closes the file.
     void EndRestore();
 
@@ -213,6 +219,8 @@ private:
     void CheckRestoring() const;
     /// Closes the file after a failure inside an operation.
     void Abandon();
+    /// While set, a block's data error raised while it is read leaves the file open.
+    bool keepOpenOnBadData_ = false;
     void OpenFromInside();
 
     bool backingUp_ = false;

@@ -472,6 +472,10 @@ private:
     friend class TMField;
     void** NewRecord();
     void ReleaseRecord(void** record);
+    /// Every record at once, for closing and clearing: each user pointer goes to OnDeleteData as
+    /// ReleaseRecord hands it, from the last record to the first, and the cells and record arrays
+    /// go back with the pool in one piece instead of one by one.
+    void DropAllRecords();
     void** CurrentRecord() const { return store_->External ? store_->External : PositionRecord(); }
     void** PositionRecord() const {
         if (nodesValid_ && currentIndex_ >= 0 && currentIndex_ < static_cast<int>(recordAt_.size()))

@@ -611,12 +611,16 @@ std::string TMField::ToIntegerSQL() const {
 
 std::string TMField::ToFloatSQL(int minDecimals, int maxDecimals) const {
     if (GetIsNull()) return "null";
-    return TfTools(GetAsFloat()).ToDBField(minDecimals, maxDecimals);
+    const double v = GetAsFloat();
+    if (!std::isfinite(v)) ConversionError(309); // "inf" is no literal a database takes
+    return TfTools(v).ToDBField(minDecimals, maxDecimals);
 }
 
 std::string TMField::ToExtendedSQL(int minDecimals, int maxDecimals) const {
     if (GetIsNull()) return "null";
-    return TxfTools(GetAsExtended()).ToDBField(minDecimals, maxDecimals);
+    const mextended v = GetAsExtended();
+    if (!std::isfinite(v)) ConversionError(313);
+    return TxfTools(v).ToDBField(minDecimals, maxDecimals);
 }
 
 std::string TMField::ToDateTimeSQL(TdtTools::TdtFormat format) const {
@@ -681,6 +685,8 @@ double TMField::StringToFloat(const std::string& v) const {
 }
 
 std::string TMField::FloatToString(double v) const {
+    // An infinity or NaN has no text that the conversion back would take: refused.
+    if (!std::isfinite(v)) ConversionError(309);
     try {
         return TfTools(v).ToString(0, 12);
     } catch (...) {
@@ -697,6 +703,7 @@ mextended TMField::StringToExtended(const std::string& v) const {
 }
 
 std::string TMField::ExtendedToString(mextended v) const {
+    if (!std::isfinite(v)) ConversionError(313);
     try {
         return TxfTools(v).ToString(0, 12);
     } catch (...) {

@@ -1,8 +1,8 @@
 #include "driver/DriverFile.h"
 
+#include "base/LineScanner.h"
 #include "base/MFile.h"
 #include "base/TdtTools.h"
-#include "base/TextBasics.h"
 
 DriverFile::DriverFile(const std::string& path, Mode mode) : file_(std::make_unique<TMFile>()) {
     file_->SetPath(path);
@@ -38,29 +38,17 @@ std::string DriverFile::ReadAll() {
 }
 
 void DriverFile::SplitLines(const std::string& text, const std::function<void(std::string_view)>& line) {
-    // A line ends at CR, LF or a zero byte; the line end then takes each of the other two once.
-    auto kind = [](char c) { return c == '\r' ? 0 : c == '\n' ? 1 : c == '\0' ? 2 : -1; };
+    LineScanner scanner("\r\n");
+    const std::string_view all(text);
     std::size_t at = 0;
-    const std::size_t size = text.size();
-    const char* data = text.data();
-    while (at < size) {
-        // Eight bytes at a time while none of them is below 14 (CR, LF and zero are).
-        std::size_t end =
-            static_cast<std::size_t>(text_basics::SkipPlainWords(data + at, data + size, 14) - data);
-        while (end < size && kind(text[end]) < 0) ++end;
-        if (end == size) {
-            line(std::string_view(text).substr(at, end - at));
-            return;
-        }
-        bool taken[3] = {};
-        taken[kind(text[end])] = true;
-        std::size_t next = end + 1;
-        while (next < size && kind(text[next]) >= 0 && !taken[kind(text[next])])
-            taken[kind(text[next++])] = true;
-        // An empty line whose end reaches the end of the file is not a line.
-        if (next == size && end == at) return;
-        line(std::string_view(text).substr(at, end - at));
-        at = next;
+    while (at < all.size()) {
+        scanner.Begin();
+        const LineScanner::Step step = scanner.Scan(all.data() + at, all.size() - at);
+        // An empty line whose end reaches the end of the text is no line: a reader of the file
+        // meets the end of the file first.
+        if (step.Text == 0 && at + step.Used == all.size()) return;
+        line(all.substr(at, step.Text));
+        at += step.Used;
     }
 }
 

@@ -3,6 +3,9 @@
 #include "platform/Files.h"
 #include "platform/System.h"
 
+#include <cerrno>
+#include <cstdint>
+
 namespace platform {
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
@@ -12,6 +15,14 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
     return folder + PathSeparator() + name;
 }
 
+namespace {
+#ifdef _WIN32
+constexpr std::uint32_t kNotEnoughMemory = 8; // ERROR_NOT_ENOUGH_MEMORY
+#else
+constexpr std::uint32_t kNotEnoughMemory = ENOMEM;
+#endif
+} // namespace
+
 bool ReadWholeFile(const std::string& path, std::string& contents) {
     contents.clear();
     FileHandle f =
@@ -19,6 +30,13 @@ bool ReadWholeFile(const std::string& path, std::string& contents) {
     if (f == kInvalidFile) return false;
     std::int64_t size = 0;
     bool ok = FileSize(f, size);
+    // A file larger than memory can address (over 4 GiB in a 32-bit build) fails whole rather than
+    // being cut to its size modulo 2^32.
+    if (ok && static_cast<std::uint64_t>(size) > contents.max_size()) {
+        CloseFile(f);
+        SetLastError(kNotEnoughMemory);
+        return false;
+    }
     if (ok) {
         contents.resize(static_cast<std::size_t>(size));
         std::size_t done = 0;

@@ -13,4 +13,9 @@ inline constexpr std::size_t kLargePage = std::size_t{2} << 20;
 void* AllocateLarge(std::size_t bytes);
 void FreeLarge(void* block, std::size_t bytes) noexcept;
 
+// Freed memory stays with the process's allocator instead of going back to the system, as it
+// does in a program that has run for a while: a later allocation then touches no fresh pages.
+// For the timed programs of bench/.
+void KeepFreedMemory();
+
 } // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 // What this process has used, for the timed programs of bench/: processor time and peak memory,
-// asked of the system, and the allocator's handling of freed memory.
+// asked of the system.
 #include <cstddef>
 
 namespace platform {
@@ -11,9 +11,5 @@ double ProcessCpuSeconds();
 
 // The most memory the process has held in RAM so far, in bytes; 0 where the system does not say.
 std::size_t PeakResidentBytes();
-
-// Freed memory stays with the process's allocator instead of going back to the system, as it
-// does in a program that has run for a while: a later allocation then touches no fresh pages.
-void KeepFreedMemory();
 
 } // namespace platform

@@ -37,6 +37,9 @@ VXLUMO_API std::uint32_t CurrentThreadId();
 // The calling thread's last system error: GetLastError() on Windows, errno on POSIX.
 VXLUMO_API std::uint32_t LastError();
 VXLUMO_API void SetLastError(std::uint32_t code);
+// The name this system gives the call that Windows calls windowsName ("CreateFile" is "open"
+// on POSIX), so that a failed call's report names what really failed; unknown names stay.
+VXLUMO_API std::string NativeCallName(const std::string& windowsName);
 // The system's own message text for an error code, Windows-1250, without trailing line breaks.
 // Its inserts ("%1") are filled with subject, the name the failed call was about (a file, a
 // library, a program); without one they are removed (see MessageInserts.h).

@@ -46,6 +46,51 @@ if ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -qx 'install ok
         exit 1
     fi
 fi
+# The user-mode emulator that runs wine's 32-bit half where the kernel runs no i386 programs
+# (scripts/run-i386.sh): qemu-user 10 or later, from bookworm-backports; bookworm's own 7.2
+# fails under wine.
+qemu_version=$(dpkg-query -W -f='${Status} ${Version}' qemu-user 2>/dev/null |
+    sed -n 's/^install ok installed \([0-9]*:\)\{0,1\}\([0-9]*\)\..*/\2/p')
+if [[ -z $qemu_version || $qemu_version -lt 10 ]]; then
+    sudo=""
+    [[ $(id -u) -eq 0 ]] || sudo="sudo"
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+    if ! grep -rqs "${codename}-backports" /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        echo "setup: adding ${codename}-backports from the machine's Debian source entry"
+        if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+            # deb822: the stanza that serves the release itself gives the mirror and the key.
+            awk -v suite="$codename" -v bp="${codename}-backports" '
+                BEGIN { RS = ""; FS = "\n" }
+                {
+                    serves = 0
+                    for (i = 1; i <= NF; i++) if ($i ~ /^Suites:/) {
+                        n = split(substr($i, 8), words, " ")
+                        for (w = 1; w <= n; w++) if (words[w] == suite) serves = 1
+                    }
+                    if (!serves || done) next
+                    for (i = 1; i <= NF; i++) {
+                        if ($i ~ /^Suites:/) print "Suites: " bp
+                        else if ($i ~ /^Components:/) print "Components: main"
+                        else if ($i !~ /^#/) print $i
+                    }
+                    done = 1
+                }' /etc/apt/sources.list.d/debian.sources |
+                $sudo tee /etc/apt/sources.list.d/backports.sources >/dev/null
+        else
+            # One-line entries: the first "deb URI <codename> ..." line gives the mirror.
+            sed -n "s|^\(deb\( \[[^]]*\]\)\{0,1\} [^ ]*\) ${codename} .*|\1 ${codename}-backports main|p" \
+                /etc/apt/sources.list | head -n 1 | $sudo tee /etc/apt/sources.list.d/backports.list >/dev/null
+        fi
+        if ! grep -rqs "${codename}-backports" /etc/apt/sources.list.d/; then
+            echo "setup: found no Debian source entry to add ${codename}-backports from" >&2
+            exit 1
+        fi
+    fi
+    echo "setup: installing qemu-user from ${codename}-backports"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    $sudo apt-get install -y -qq --no-install-recommends -t "${codename}-backports" qemu-user >/dev/null
+fi
 # Wine plays a Polish Windows (code pages 1250 and 852) when it runs in this locale.
 if ! locale -a 2>/dev/null | grep -qix 'pl_PL.utf-\?8'; then
     echo "setup: generating the pl_PL.UTF-8 locale"

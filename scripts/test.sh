@@ -5,9 +5,24 @@ cd "$(dirname "$0")/.."
 export VX_ROOT=$PWD
 start=$(date +%s)
 
+# Each step's time: printed as the next step starts, and all of them in a table at the end.
+step_name="" step_start=$start step_report=""
+step() {
+    local now
+    now=$(date +%s)
+    if [[ -n $step_name ]]; then
+        echo "=== step done in $((now - step_start)) s: $step_name"
+        step_report+=$(printf '%6d s  %s' "$((now - step_start))" "$step_name")$'\n'
+    fi
+    step_name=$1 step_start=$now
+}
+trap 'step ""; printf "=== time of each step\n%s" "$step_report"' EXIT
+
+step "setup"
 bash scripts/setup.sh
 
 # Format and layering first: they take seconds and fail before any build.
+step "house rules and the reference"
 bash scripts/check-house-rules.sh
 bash scripts/docs.sh  # the driver writer's reference: fails on an undocumented public member
 
@@ -15,6 +30,7 @@ jobs=$(nproc)
 werror=-DVX_WERROR=ON
 
 build() {  # preset: configure, build, and install into dist/<preset> (end-to-end tests use it)
+    step "configure, build and install: $1"
     echo "=== configure and build: $1"
     cmake --preset "$1" $werror >/dev/null
     cmake --build --preset "$1" -j "$jobs"
@@ -22,6 +38,7 @@ build() {  # preset: configure, build, and install into dist/<preset> (end-to-en
 }
 
 package() {  # preset: the shop's ZIPs and NSIS installer, and the SDK, into build/<preset>/packages
+    step "package: $1"
     echo "=== package: $1"
     # The SDK carries the reference from build/<preset>/docs/html.
     if [[ -f scripts/docs.sh ]]; then bash scripts/docs.sh "build/$1/docs" >/dev/null; fi
@@ -30,6 +47,7 @@ package() {  # preset: the shop's ZIPs and NSIS installer, and the SDK, into bui
 }
 
 run_tests() {  # preset
+    step "test: $1"
     echo "=== test: $1"
     ctest --preset "$1" -j "$jobs" --timeout 600
 }
@@ -41,6 +59,7 @@ build linux
 run_tests linux
 
 # ThreadSanitizer: only the threaded tests are built and run.
+step "configure and build: linux-tsan"
 echo "=== configure and build: linux-tsan (threaded tests)"
 cmake --preset linux-tsan $werror >/dev/null
 cmake --build --preset linux-tsan -j "$jobs" --target files_thread_tests
@@ -48,16 +67,20 @@ run_tests linux-tsan
 
 windows_start=$(date +%s)
 for preset in win64 win32; do build "$preset"; package "$preset"; done
+step "check exports"
 bash scripts/check-exports.sh
+step "test under wine: win64 and win32"
 # Under wine as a Polish Windows, on a virtual X display for pondero's windows; both builds are
 # installed first, since each one's tests load the other's CASPRTC.DLL (the wrong architecture).
 for preset in win64 win32; do xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/test-windows.sh "$preset"; done
 echo "=== Windows part (win64 and win32 built, packed, tested) in $(( $(date +%s) - windows_start )) s"
 
 # The clang build: the libFuzzer targets, each run briefly over its seeds.
+step "configure and build: fuzz"
 echo "=== configure and build: fuzz"
 cmake --preset fuzz $werror >/dev/null
 cmake --build --preset fuzz -j "$jobs"
+step "fuzz run"
 bash scripts/fuzz.sh 5
 
 echo "=== all presets built and tested in $(( $(date +%s) - start )) s"

@@ -4,15 +4,23 @@
 #include <cstdint>
 #include <exception>
 #include <string_view>
+#include <unordered_map>
 
 #include "base/MFile.h"
 #include "base/TdtTools.h"
+#include "data/DataError.h"
 
 #include "tool/Console.h"
 
 namespace vxtool {
 
 namespace {
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
 
 bool SameType(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
@@ -29,12 +37,9 @@ BackupFile::BackupFile(std::string path) : path_(std::move(path)) {
     Open();
     ReadTimes();
     for (int i = 0; i < backup_->GetBlockIndexSize(); ++i) nodes_.push_back(*backup_->GetBlockIndexNodes(i));
-    for (std::size_t i = 0; i < nodes_.size(); ++i) {
-        int n = 0;
-        for (std::size_t j = 0; j < i; ++j)
-            if (SameType(nodes_[j].DataType, nodes_[i].DataType)) ++n;
-        occurrences_.push_back(n);
-    }
+    // Counted per data type in one pass: a file of many blocks costs no pairwise comparison.
+    std::unordered_map<std::string, int> seen;
+    for (const TMBackupIndexNode& node : nodes_) occurrences_.push_back(seen[Lower(node.DataType)]++);
 }
 
 BackupFile::~BackupFile() {
@@ -100,12 +105,17 @@ std::vector<int> BackupFile::BlocksOf(const std::string& dataType) const {
 bool BackupFile::Read(int i, TMCustomDataSet& ds, std::string& error) {
     try {
         if (!backup_->Restoring()) Open();
-        if (backup_->ReadBlock(Node(i).DataType, Occurrence(i), &ds, true, true)) return true;
+        // Block by block in the index: an unreadable one leaves the file open for the next.
+        if (backup_->ReadIndexedBlock(i, &ds)) return true;
+        if (backup_->Restoring()) {
+            error = ErrorText(std::make_exception_ptr(EMDataError(1307, "")));
+            return false;
+        }
         error = "blok nie został znaleziony";
     } catch (...) {
         error = ErrorText(std::current_exception());
     }
-    // A failed read leaves the file closed; the next read opens it again.
+    // A failure of the file leaves it closed; the next read opens it again.
     try {
         if (backup_->Restoring()) backup_->EndRestore();
     } catch (...) {

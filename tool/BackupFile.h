@@ -1,7 +1,7 @@
 #pragma once
 // A backup file opened for looking into: its header, its index of blocks, and the reading of any
-// one block, which goes on with the next block after an unreadable one (the library closes the
-// file on such a failure; it is opened again).
+// one block by its place in the index, which goes on with the next block after an unreadable one
+// (the file stays open; only a failure of the file itself closes it, and it is opened again).
 #include <memory>
 #include <optional>
 #include <string>

@@ -18,6 +18,11 @@ int ExpCheck(Streams& io, const std::string& file);
 int SalesCheck(Streams& io, const std::string& file);
 int DesText(Streams& io, bool encrypt, const std::string& key1, const std::string& key2, bool single);
 
+// The installation check of the folders (none: the tool's own folder and the current one); host:
+// the program that loads vxlumo.dll; offline: the scale is not asked. kDamaged when a check fails.
+int InstallationCheck(Streams& io, std::vector<std::string> folders, const std::optional<std::string>& host,
+                      bool offline, bool json);
+
 // The whole program: parses the arguments (without the program's name) and runs the command.
 int RunTool(const std::vector<std::string>& args, Streams& io);
 

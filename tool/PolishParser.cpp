@@ -171,8 +171,12 @@ std::string CommandPath(const CLI::App& command) {
 std::string UsageLine(const CLI::App& command) {
     std::string line = "Użycie: " + CommandPath(command);
     for (const CLI::Option* opt :
-         command.get_options([](const CLI::Option* o) { return o->get_positional(); }))
-        line += " " + opt->get_name(true);
+         command.get_options([](const CLI::Option* o) { return o->get_positional(); })) {
+        // An argument that may come many times ends in "...", one that may be left out is bracketed.
+        std::string name = opt->get_name(true);
+        if (opt->get_items_expected_max() > 1) name += "...";
+        line += " " + (opt->get_required() ? name : "[" + name + "]");
+    }
     if (!command.get_subcommands({}).empty()) line += " POLECENIE";
     if (!command.get_options([](const CLI::Option* o) { return o->nonpositional(); }).empty())
         line += " [OPCJE]";

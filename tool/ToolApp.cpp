@@ -9,7 +9,8 @@
 namespace vxtool {
 
 int RunTool(const std::vector<std::string>& args, Streams& io) {
-    CLI::App app{"Narzędzie do plików systemu vxlumo: kopie zapasowe, pliki wymiany, szyfr DES",
+    CLI::App app{"Narzędzie do plików systemu vxlumo: kopie zapasowe, pliki wymiany, szyfr DES, sprawdzenie "
+                 "instalacji",
                  "vxlumo-tool"};
     MakePolish(app);
     app.require_subcommand(1);
@@ -57,6 +58,19 @@ int RunTool(const std::vector<std::string>& args, Streams& io) {
         c->add_flag("--single", single, "pojedynczy DES (bez --single: potrójny z dwoma kluczami)");
         c->callback([&, encrypt] { result = DesText(io, encrypt, key1, key2, single); });
     }
+
+    std::vector<std::string> folders;
+    std::optional<std::string> host;
+    bool offline = false, json = false;
+    CLI::App* check = Command(
+        app, "sprawdz", "sprawdza instalację: programy, ustawienia, wagę, foldery, ostatni raport i eksport");
+    check->add_option("FOLDER", folders,
+                      "folder pondero.exe, folder sterowników SKX, folder wymiany (bez nich: foldery "
+                      "zapisane przez instalator albo folder programu, i bieżący)");
+    check->add_option("--host", host, "program SKX, który wczytuje vxlumo.dll (sprawdza ich architekturę)");
+    check->add_flag("--bez-sieci", offline, "nie łączy się z wagą");
+    check->add_flag("--json", json, "wynik w JSON dla skryptu");
+    check->callback([&] { result = InstallationCheck(io, folders, host, offline, json); });
 
     std::vector<std::string> reversed(args.rbegin(), args.rend()); // the parser takes them last first
     try {

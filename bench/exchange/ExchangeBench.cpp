@@ -34,8 +34,11 @@
 
 #include "base/Exception.h"
 #include "bench/support/Runs.h"
+#include "builders/ExportFile.h"
+#include "builders/LargeSales.h"
 #include "exchange/KSExpBuf.h"
 #include "exchange/KSImpBuf.h"
+#include "platform/Memory.h"
 #include "platform/ProcessUsage.h"
 #include "platform/System.h"
 
@@ -65,40 +68,6 @@ std::string Show(const bench_support::Spread& s, const char* unit) {
 // warmUps runs not counted (numbered below 0), then kRuns counted ones (numbered from 0).
 template <class Run> void Runs(int warmUps, Run run) {
     for (int k = -warmUps; k < kRuns; ++k) run(k);
-}
-
-// The barcodes of n goods in one of four orders.
-std::vector<long long> Codes(const std::string& order, int n) {
-    std::vector<long long> codes(static_cast<std::size_t>(n));
-    for (int k = 0; k < n; ++k) codes[static_cast<std::size_t>(k)] = 2000000000000LL + k * 7LL;
-    if (order == "random") {
-        std::shuffle(codes.begin(), codes.end(), std::mt19937_64(5));
-    } else if (order == "reversed") {
-        std::reverse(codes.begin(), codes.end());
-    } else if (order == "organ-pipe") {
-        // Rising then falling.
-        std::vector<long long> pipe;
-        for (std::size_t k = 0; k < codes.size(); k += 2) pipe.push_back(codes[k]);
-        for (std::size_t k = codes.size(); k-- > 0;)
-            if (k % 2 == 1) pipe.push_back(codes[k]);
-        codes = pipe;
-    }
-    return codes;
-}
-
-// An export file of n goods with all 29 fields, written as it goes.
-std::string MakeExportFile(const fs::path& folder, const std::string& order, int n) {
-    fs::path path = folder / ("kasa-" + order + ".exp");
-    std::ofstream out(path, std::ios::binary);
-    out << "# eksport\r\n[TOWARY]\r\nVAT;23\r\nVAT;8\r\nJM;1;0;szt.\r\nJM;2;3;kg\r\n";
-    std::vector<long long> codes = Codes(order, n);
-    for (int k = 0; k < n; ++k) {
-        out << "PLU;" << (k + 1) << ";" << (k + 1) * 10 << ";" << codes[static_cast<std::size_t>(k)]
-            << ";Towar numer " << k << ";12.34;11.00;10.50;9.99;23;1;T;3;F;F;T;0;;" << (k % 50)
-            << ";DOD;opis pierwszy;opis drugi;"
-            << "10.11.12.0;SWW1;30;-1;1000;opis trzeci;opis czwarty;1.5\r\n";
-    }
-    return path.string();
 }
 
 // The plain loop: the whole file, split into lines and each line at ";".
@@ -144,7 +113,7 @@ int P1(int n, const std::string& only) {
                 kRuns);
     for (const std::string order : {"random", "sorted", "reversed", "organ-pipe"}) {
         if (!only.empty() && order != only) continue;
-        std::string path = MakeExportFile(dir, order, n);
+        std::string path = builders::WriteExportFile(dir, order, n);
         std::vector<double> plain, read, ratio, plainWall, readWall;
         bool right = true;
         // The heap takes a few runs to reach its size (freed blocks are not where the next run
@@ -182,7 +151,7 @@ int P1(int n, const std::string& only) {
 
 int P1Memory(const std::string& order, int n) {
     fs::path dir = Scratch();
-    std::string path = MakeExportFile(dir, order, n);
+    std::string path = builders::WriteExportFile(dir, order, n);
     const auto fileBytes = static_cast<double>(fs::file_size(path));
     long before = PeakKb();
     {
@@ -252,31 +221,13 @@ void CountPause(std::uint32_t ms) {
     g_pauseMs += ms;
 }
 
-void FillImport(KSImpBuf& buf) {
-    buf.SaveReceipts = true;
-    for (int k = 0; k < 100000; ++k)
-        buf.AddPlu(std::to_string(5900000000000LL + k), 1 + k % 5, 100 + k, eiBarcode);
-    for (int k = 0; k < 10000; ++k) {
-        auto* r = new SKXParagon;
-        r->numer = k + 1;
-        for (int line = 0; line < 5; ++line) {
-            SKXPosition& p = r->AddPosition();
-            p.plu = line + 1;
-            p.quantity = 1;
-            p.value = 250;
-        }
-        r->AddPayment().amount = 1250;
-        buf.AddReceipt(r);
-    }
-}
-
 int Save() {
     fs::path dir = Scratch();
     for (bool slept : {true, false}) {
         std::vector<double> walls, cpus;
         Runs(1, [&](int run) {
             KSImpBuf buf;
-            FillImport(buf);
+            builders::FillSales(buf, 100000);
             g_pauses = 0;
             g_pauseMs = 0;
             platform::SleepHook previous = nullptr;

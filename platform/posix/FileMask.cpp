@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "platform/Cp1250.h"
+#include "platform/ReplacementHold.h"
 
 namespace platform {
 
@@ -23,12 +24,29 @@ bool AnyFileMatches(const std::string& mask) {
         // A name beginning with a dot is what a hidden file is here.
         if (entry->d_name[0] == '.') continue;
         if (::fnmatch(pattern.c_str(), entry->d_name, 0) != 0) continue;
+        // A writer's temporary file is nobody's input, finished or left by a killed writer.
+        if (IsSomeReplacementLeftover(cp1250::FromUtf8(entry->d_name))) continue;
         struct stat st {};
         std::string path = (slash == std::string::npos ? std::string() : folder) + entry->d_name;
         found = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     }
     ::closedir(dir);
     return found;
+}
+
+std::vector<std::string> FileNamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::string f = cp1250::ToUtf8(folder.empty() ? std::string(".") : folder);
+    DIR* dir = ::opendir(f.c_str());
+    if (!dir) return names;
+    while (dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        std::string path = f + "/" + entry->d_name;
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            names.push_back(cp1250::FromUtf8(entry->d_name));
+    }
+    ::closedir(dir);
+    return names;
 }
 
 } // namespace platform

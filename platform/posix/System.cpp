@@ -109,6 +109,23 @@ void SetLastError(std::uint32_t code) {
     errno = static_cast<int>(code);
 }
 
+std::string NativeCallName(const std::string& windowsName) {
+    // The calls behind the file and folder interfaces of this layer.
+    static const struct {
+        const char* windows;
+        const char* here;
+    } kCalls[] = {
+        {"CreateFile", "open"},        {"ReadFile", "read"},          {"WriteFile", "write"},
+        {"SetFilePointer", "lseek"},   {"SetFilePointerEx", "lseek"}, {"FlushFileBuffers", "fsync"},
+        {"SetEndOfFile", "ftruncate"}, {"CloseHandle", "close"},      {"MoveFileEx", "rename"},
+        {"MoveFile", "rename"},        {"DeleteFile", "unlink"},      {"GetFileSize", "fstat"},
+        {"CreateDirectory", "mkdir"},  {"RemoveDirectory", "rmdir"},
+    };
+    for (const auto& call : kCalls)
+        if (windowsName == call.windows) return call.here;
+    return windowsName;
+}
+
 std::string SystemErrorMessage(std::uint32_t code) {
     return SystemErrorMessage(code, std::string());
 }

@@ -5,7 +5,6 @@
 #include <new>
 #include <vector>
 
-#include "platform/ProcessUsage.h"
 #include "platform/win32/WindowsApi.h"
 
 namespace platform {

@@ -21,6 +21,4 @@ std::size_t PeakResidentBytes() {
     return counters.PeakWorkingSetSize;
 }
 
-// KeepFreedMemory is with the large blocks it keeps, in Memory.cpp.
-
 } // namespace platform

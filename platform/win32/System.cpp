@@ -97,6 +97,10 @@ void SetLastError(std::uint32_t code) {
     ::SetLastError(code);
 }
 
+std::string NativeCallName(const std::string& windowsName) {
+    return windowsName;
+}
+
 std::string SystemErrorMessage(std::uint32_t code) {
     return SystemErrorMessage(code, std::string());
 }

@@ -26,7 +26,8 @@ std::string Pe(std::uint32_t peOffset, std::uint32_t machine, std::size_t size =
     std::string bytes(size, '\0');
     bytes[0] = 'M', bytes[1] = 'Z';
     Put(bytes, 0x3C, peOffset, 4);
-    if (std::size_t{peOffset} + 6 <= size) {
+    // Compared as a remainder, so that an offset near 4 GiB cannot wrap a 32-bit size_t.
+    if (size >= 6 && peOffset <= size - 6) {
         bytes.replace(peOffset, 4, std::string("PE\0\0", 4));
         Put(bytes, peOffset + 4, machine, 2);
     }

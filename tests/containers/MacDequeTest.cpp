@@ -106,6 +106,27 @@ TEST(MacDeque, ClearAndDestructionHandEveryItemFromLastToFirst) {
     EXPECT_EQ(seen, (std::vector<std::intptr_t>{4, 3, 2, 1, 0}));
 }
 
+// Without a handler the items go at once; the deque is then empty, gives its node memory back,
+// and takes items as a new one.
+TEST(MacDeque, ClearWithoutAHandlerEmptiesAtOnceAndTakesItemsAgain) {
+    TMacDeque d(4);
+    for (int i = 0; i < 20000; ++i) d.DoInsertAfterCurrent(Tag(i));
+    d.SetCurrentPosition(12345);
+    d.Clear();
+    EXPECT_TRUE(d.GetIsEmpty());
+    EXPECT_EQ(d.GetCurrentPosition(), -1);
+    EXPECT_EQ(d.GetCurrentData(), nullptr);
+    EXPECT_EQ(d.BlockCount(), 0);
+    EXPECT_EQ(d.LargeNodeBytes(), 0u);
+    for (int i = 0; i < 9; ++i) d.DoInsertAfterCurrent(Tag(i));
+    d.SetCurrentPosition(4);
+    d.DoDeleteCurrent();
+    ExpectSameItems(d, {0, 1, 2, 3, 5, 6, 7, 8});
+    ExpectSoundBlocks(d);
+    d.Clear();
+    EXPECT_TRUE(d.GetIsEmpty());
+}
+
 TEST(MacDeque, ExchangeSwapsDataAndMovesToTheOtherItem) {
     TMacDeque d(3);
     for (int i = 0; i < 7; ++i) d.DoInsertAfterCurrent(Tag(i));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DataTestSupport.h"
+#include "base/ExactDecimal.h"
 #include "base/TfTools.h"
 #include "data/MBackup.h"
 #include "support/TempDir.h"
@@ -410,6 +411,7 @@ TEST_F(BackupTest, SequenceAndFormatErrors) {
     EXPECT_EQ(b.BeginRestore(h, blocks, last), 0);
     EXPECT_EQ(blocks, 1);
     EXPECT_EQ(DataErrorCode([&] { b.ReadBlock("T", 0, &ds, true, true); }), 1301); // no index yet
+    EXPECT_EQ(DataErrorCode([&] { b.ReadIndexedBlock(0, &ds); }), 1301);
     EXPECT_EQ(DataErrorCode([&] { b.EndBackup(blocks, h.CurrentBackup, true); }), 1301);
     b.EndRestore();
 }
@@ -587,6 +589,21 @@ TEST_P(BackupDamageTest, IntactBlocksStayReadable) {
     for (int n = 0; n < 3; ++n)
         if (!(c.lost & (1 << n))) expected += perBlock[n];
     EXPECT_EQ(ds.Count(), expected);
+
+    // Block by block in the index, with one reader: the same records, and the file stays open
+    // past unreadable data.
+    TMBackup b;
+    int he = 0, de = 0;
+    Index(b, he, de);
+    TMDataSet indexed;
+    int unreadable = 0;
+    for (int i = 0; i < b.GetBlockIndexSize(); ++i) {
+        if (!b.ReadIndexedBlock(i, &indexed)) ++unreadable;
+        EXPECT_TRUE(b.GetActive()) << "block " << i;
+    }
+    EXPECT_FALSE(b.ReadIndexedBlock(b.GetBlockIndexSize(), &indexed));
+    EXPECT_EQ(indexed.Count(), expected);
+    EXPECT_TRUE(c.lost != 0 || unreadable == 0) << unreadable;
 }
 
 std::string Flip(std::string s, std::size_t at, char to) {
@@ -938,17 +955,31 @@ template <typename T> T ReadBack(const std::string& text) {
         return TxfTools().FromDBField(text).Value();
 }
 
-// A stored number: the database form with 12 decimals where that reads back to the value, else the
-// shortest plain text that does.
+// A stored number: the database form with 12 decimals where that is short and reads back to the
+// value, else the shortest plain text that does, or the exponent form where that one is long.
 template <typename T> void ExpectStoredForm(const std::string& written, T value) {
     SCOPED_TRACE(written);
+    if (value == 0 && std::signbit(value)) {
+        EXPECT_EQ(written, "-0"); // the sign of a zero is kept
+        return;
+    }
     std::string database;
     if constexpr (std::is_same_v<T, double>)
         database = TfTools(value).ToDBField(0, 12);
     else
         database = TxfTools(value).ToDBField(0, 12);
-    if (ReadBack<T>(database) == value) {
+    if (database.size() <= exact_decimal::kLongestPlain && ReadBack<T>(database) == value) {
         EXPECT_EQ(written, database);
+        return;
+    }
+    std::string plain;
+    exact_decimal::AppendShortest(plain, value);
+    if (plain.size() > exact_decimal::kLongestPlain) {
+        // Long plain texts give way to the exponent form.
+        std::string compact;
+        exact_decimal::AppendCompact(compact, value);
+        EXPECT_EQ(written, compact);
+        EXPECT_NE(written.find('e'), std::string::npos);
         return;
     }
     EXPECT_EQ(ReadBack<T>(written), value);
@@ -1019,11 +1050,17 @@ TEST_F(BackupTest, NumbersAreWrittenInTheDatabaseForm) {
     }
 }
 
-// Values of both kinds through a backup and back, compared bit for bit (0 and -0 compare equal:
-// zero is written without a sign).
+// The same value to the last bit: a zero's sign counts, a NaN equals a NaN.
+template <typename T> bool SameBits(T a, T b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    return a == b && std::signbit(a) == std::signbit(b);
+}
+
+// Values of both kinds through a backup and back, compared bit for bit.
 class BackupNumberTest : public BackupTest {
 protected:
-    void RoundTrip(const std::vector<double>& floats, const std::vector<long double>& extendeds) {
+    void RoundTrip(const std::vector<double>& floats, const std::vector<long double>& extendeds,
+                   int blockSize = 1048576) {
         TMDataSet src;
         AddFields(src, {{"F", mftFloat}, {"X", mftExtended}});
         src.Open();
@@ -1032,7 +1069,7 @@ protected:
             src.FieldByName("F")->SetAsFloat(floats[i]);
             src.FieldByName("X")->SetAsExtended(extendeds[i]);
         }
-        Write({{"T", &src}}, 1048576);
+        Write({{"T", &src}}, blockSize);
         TMBackup b;
         int he = 0, de = 0;
         Index(b, he, de);
@@ -1043,10 +1080,8 @@ protected:
         for (back.First(); !back.Eof(); back.Next(), ++i) {
             const double f = back.FieldByName("F")->AsFloat();
             const long double x = back.FieldByName("X")->AsExtended();
-            EXPECT_TRUE(f == floats[i] && (f != 0 || !std::signbit(f)))
-                << std::hexfloat << floats[i] << " came back as " << f;
-            EXPECT_TRUE(x == extendeds[i] && (x != 0 || !std::signbit(x)))
-                << std::hexfloat << extendeds[i] << " came back as " << x;
+            EXPECT_TRUE(SameBits(f, floats[i])) << std::hexfloat << floats[i] << " came back as " << f;
+            EXPECT_TRUE(SameBits(x, extendeds[i])) << std::hexfloat << extendeds[i] << " came back as " << x;
         }
     }
 };
@@ -1070,9 +1105,11 @@ TEST_F(BackupNumberTest, TableOfValuesComesBackBitForBit) {
                                      D::min(),
                                      -D::min(),
                                      D::denorm_min(),
+                                     -D::denorm_min(),
                                      D::min() / 3,
                                      D::epsilon(),
-                                     0.0};
+                                     0.0,
+                                     -0.0};
     const std::vector<long double> extendeds{12.34L,
                                              -0.01L,
                                              19.99L,
@@ -1089,10 +1126,14 @@ TEST_F(BackupNumberTest, TableOfValuesComesBackBitForBit) {
                                              X::min(),
                                              -X::min(),
                                              X::denorm_min(),
+                                             -X::denorm_min(),
                                              X::min() / 3,
                                              X::epsilon(),
-                                             0.0L};
+                                             0.0L,
+                                             -0.0L};
     RoundTrip(floats, extendeds);
+    // Each of them fits beside the others in the smallest block.
+    RoundTrip(floats, extendeds, 1024);
 }
 
 // The seed comes from VX_TEST_SEED when set, so that a failure can be repeated.
@@ -1154,6 +1195,7 @@ TEST_F(BackupNumberTest, RandomValuesOfEveryMagnitudeComeBackBitForBit) {
         extendeds.push_back(ReadBack<long double>(text));
     }
     RoundTrip(floats, extendeds);
+    RoundTrip(floats, extendeds, 1024);
 }
 
 // Prices written with two decimals read as the nearest double, keep their bytes, and come back as
@@ -1190,6 +1232,54 @@ TEST_F(BackupNumberTest, TwoDecimalPricesKeepTheirText) {
         EXPECT_EQ(records[r][1], extendedTexts[r]);
     }
     RoundTrip(floats, extendeds);
+}
+
+// An infinity or NaN is refused with the field's conversion error, before anything of its block
+// is written: the file holds what it held before.
+TEST_F(BackupNumberTest, InfinityAndNaNAreRefusedNamingTheField) {
+    struct Case {
+        TMFieldType kind;
+        long double value;
+        int code;
+        const char* field;
+    };
+    const Case cases[] = {
+        {mftFloat, HUGE_VALL, 309, "Cena"},
+        {mftFloat, -HUGE_VALL, 309, "Cena"},
+        {mftFloat, std::numeric_limits<long double>::quiet_NaN(), 309, "Cena"},
+        {mftExtended, HUGE_VALL, 313, "Ilosc"},
+        {mftExtended, -std::numeric_limits<long double>::quiet_NaN(), 313, "Ilosc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field + std::string(" ") + std::to_string(static_cast<double>(c.value)));
+        TMDataSet ok, bad;
+        for (TMDataSet* ds : {&ok, &bad}) {
+            AddFields(*ds, {{"Cena", mftFloat}, {"Ilosc", mftExtended}});
+            ds->Open();
+            ds->Append();
+            ds->FieldByName("Cena")->SetAsFloat(1.5);
+            ds->FieldByName("Ilosc")->SetAsExtended(2.5L);
+        }
+        bad.Append();
+        if (c.kind == mftFloat)
+            bad.FieldByName("Cena")->SetAsFloat(static_cast<double>(c.value));
+        else
+            bad.FieldByName("Ilosc")->SetAsExtended(c.value);
+        TMBackup b;
+        b.SetPath(path);
+        TMBackupHeader h;
+        h.BlockSize = 1024;
+        b.BeginBackup(h);
+        ok.First();
+        ASSERT_TRUE(b.WriteBlock("T", &ok));
+        const std::string before = Bytes();
+        bad.First();
+        std::string detail;
+        EXPECT_EQ(DataErrorCode([&] { b.WriteBlock("T", &bad); }, &detail), c.code);
+        EXPECT_EQ(detail, c.field);
+        EXPECT_FALSE(b.GetActive());
+        EXPECT_EQ(Bytes(), before);
+    }
 }
 
 } // namespace

@@ -259,6 +259,53 @@ TEST(DataSet, ClearAndCloseReleaseUserPointers) {
     EXPECT_EQ(released.back(), 9);
 }
 
+// Closing, and clearing with nobody to tell, give the cells back in one piece: the pool holds no
+// memory afterwards, the user pointers have gone to OnDeleteData as one by one, and the dataset
+// takes new records as before.
+TEST(DataSet, ClearAndCloseGiveTheCellsBackInOnePiece) {
+    TMDataSet ds;
+    AddFields(ds, {{"Id", mftInteger}, {"Nazwa", mftString}, {"Cena", mftExtended}, {"Kurs", mftFloat}});
+    ds.Open();
+    const auto fill = [&ds](int n) {
+        for (int i = 0; i < n; ++i) {
+            ds.Append();
+            ds.FieldByName("Id")->SetAsInteger(i);
+            ds.FieldByName("Nazwa")->SetAsString("towar " + std::to_string(i));
+            ds.FieldByName("Cena")->SetAsExtended(i * 0.01L);
+            ds.FieldByName("Kurs")->SetAsFloat(i / 3.0);
+        }
+    };
+    fill(20000);
+    ds.SetPosition(5);
+    ds.SetBookmark(true);
+    ASSERT_GT(ds.Store().Pool().Reserved(), 0u);
+    ds.Clear();
+    EXPECT_EQ(ds.Count(), 0);
+    EXPECT_TRUE(ds.Eof() && ds.Bof());
+    EXPECT_EQ(ds.Position(), -1);
+    EXPECT_EQ(ds.Store().Pool().Reserved(), 0u);
+    fill(3);
+    EXPECT_FALSE(ds.IsPositionBookmarked(0) || ds.IsPositionBookmarked(1) || ds.IsPositionBookmarked(2));
+    ds.Last();
+    EXPECT_EQ(ds.FieldByName("Nazwa")->AsString(), "towar 2");
+    EXPECT_EQ(ds.FieldByName("Cena")->AsExtended(), 0.02L);
+
+    std::vector<std::intptr_t> released;
+    ds.OnDeleteData = [&](TMCustomDataSet*, void* d) {
+        released.push_back(reinterpret_cast<std::intptr_t>(d));
+    };
+    ds.First();
+    ds.SetData(reinterpret_cast<void*>(11));
+    ds.Last();
+    ds.SetData(reinterpret_cast<void*>(13));
+    ds.Close();
+    EXPECT_EQ(released, (std::vector<std::intptr_t>{13, 11})); // from the last, as before
+    EXPECT_EQ(ds.Store().Pool().Reserved(), 0u);
+    ds.Open();
+    fill(2);
+    EXPECT_EQ(ds.Count(), 2);
+}
+
 class PlainStorage : public TMCustomDataSet {
     VX_CLASS(PlainStorage, TMCustomDataSet)
 public:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "DataTestSupport.h"
@@ -90,6 +91,52 @@ TEST_F(FieldTest, NumbersBeyondTheIntegerRangeFailToRead) {
     EXPECT_EQ(DataErrorCode([&] { d->AsInteger(); }), 318);
     EXPECT_EQ(DataErrorCode([&] { d->AsString(); }), 317);
     EXPECT_EQ(DataErrorCode([&] { d->ToDateTimeSQL(TdtTools::fmtSQLAnyDateTime); }), 317);
+}
+
+// A negative zero, an infinity and a NaN pass between the two float kinds as they are; text has
+// none for an infinity or a NaN, so the conversion to text refuses them naming the field, and a
+// text cell given one keeps what it held.
+TEST_F(FieldTest, SignedZeroInfinityAndNaNBetweenTheFloatKinds) {
+    const long double values[] = {-0.0L, HUGE_VALL, -HUGE_VALL,
+                                  std::numeric_limits<long double>::quiet_NaN()};
+    const auto same = [](long double a, long double b) {
+        return std::isnan(a) ? std::isnan(b) : a == b && std::signbit(a) == std::signbit(b);
+    };
+    Field(mftFloat);
+    TMField* s = ds.FieldByName("S");
+    for (long double v : values) {
+        SCOPED_TRACE(static_cast<double>(v));
+        for (const char* name : {"F", "X"}) {
+            TMField* f = ds.FieldByName(name);
+            const int toText = f->DataType() == mftFloat ? 309 : 313;
+            f->SetAsFloat(static_cast<double>(v));
+            EXPECT_TRUE(same(f->AsFloat(), v));
+            EXPECT_TRUE(same(f->AsExtended(), v));
+            f->SetAsExtended(v);
+            EXPECT_TRUE(same(f->AsFloat(), v));
+            EXPECT_TRUE(same(f->AsExtended(), v));
+            std::string detail;
+            if (std::isfinite(v)) {
+                EXPECT_EQ(f->AsString(), "0");
+                continue;
+            }
+            EXPECT_EQ(DataErrorCode([&] { f->AsString(); }, &detail), toText);
+            EXPECT_EQ(detail, name);
+            EXPECT_EQ(DataErrorCode([&] { f->ToFloatSQL(0, 2); }), 309);
+            EXPECT_EQ(DataErrorCode([&] { f->ToExtendedSQL(0, 2); }), 313);
+        }
+        if (std::isfinite(v)) continue;
+        s->SetAsString("stare");
+        std::string detail;
+        EXPECT_EQ(DataErrorCode([&] { s->SetAsFloat(static_cast<double>(v)); }, &detail), 309);
+        EXPECT_EQ(detail, "S");
+        EXPECT_EQ(DataErrorCode([&] { s->SetAsExtended(v); }, &detail), 313);
+        EXPECT_EQ(s->AsString(), "stare");
+    }
+    for (const char* text : {"inf", "-inf", "nan", "INF"}) {
+        EXPECT_EQ(DataErrorCode([&] { ds.FieldByName("F")->SetAsString(text); }), 302) << text;
+        EXPECT_EQ(DataErrorCode([&] { ds.FieldByName("X")->SetAsString(text); }), 303) << text;
+    }
 }
 
 TEST_F(FieldTest, DateTimeInAStringCellUsesTheCompressedForm) {

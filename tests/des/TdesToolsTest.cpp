@@ -264,8 +264,10 @@ TEST(TdesTools, KeyEqualities) {
     }
     // m[0..7] = m[8..15]: the triple mode is single DES with that key.
     EXPECT_EQ(Encrypt(true, "abcdefghABCDEFGH", "", plain), Encrypt(false, "ABCDEFGH", "", plain));
-    EXPECT_EQ(Encrypt(true, "abcdefgh", std::string(8, '\0') + "abcdefgh", plain),
-              Encrypt(false, "abcdefgh", "", plain));
+    // Built in place: g++ 12 warns wrongly (array-bounds) on a string temporary plus a literal here.
+    std::string zerosThenKey(8, '\0');
+    zerosThenKey += "abcdefgh";
+    EXPECT_EQ(Encrypt(true, "abcdefgh", zerosThenKey, plain), Encrypt(false, "abcdefgh", "", plain));
 
     const Pair different[] = {
         {false, "a", "", "b", ""},

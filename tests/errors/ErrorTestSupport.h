@@ -12,6 +12,14 @@
 
 namespace errors_test {
 
+// Opening a file is CreateFile on Windows and open on POSIX: a generated error names the one that
+// failed on this system.
+#ifdef _WIN32
+inline constexpr const char* kOpenCall = "CreateFile";
+#else
+inline constexpr const char* kOpenCall = "open";
+#endif
+
 class LanguageTest : public ::testing::Test {
 protected:
     void SetUp() override { saved_ = EMException::Language; }

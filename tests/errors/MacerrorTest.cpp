@@ -211,7 +211,7 @@ TEST_F(ExceptionBasics, Win32LastErrorGenerateReadsTheFailedCall) {
         FAIL() << "Generate returned";
     } catch (const EMWin32LastError& e) {
         EXPECT_EQ(static_cast<std::uint32_t>(e.Code()), expected);
-        EXPECT_EQ(e.ApiName(), "CreateFile");
+        EXPECT_EQ(e.ApiName(), kOpenCall);
         EXPECT_EQ(e.GetCode(), "L/" + std::to_string(expected));
         EXPECT_NE(e.GetDescription().find("Message: " + platform::SystemErrorMessage(expected)),
                   std::string::npos);

@@ -296,7 +296,7 @@ TEST_F(Generate, FileErrorCarriesTheSystemError) {
     } catch (const EMFileError& e) {
         EXPECT_EQ(e.Code(), 104);
         EXPECT_EQ(e.PathText(), dir_.File("nie-ma.txt"));
-        ExpectLastErrorCause(e, code, "CreateFile");
+        ExpectLastErrorCause(e, code, kOpenCall);
     }
 }
 
@@ -307,7 +307,7 @@ TEST_F(Generate, PortErrorCarriesTheSystemError) {
         FAIL() << "Generate returned";
     } catch (const EMPortError& e) {
         EXPECT_EQ(e.PortText(), "COM1");
-        ExpectLastErrorCause(e, code, "CreateFile");
+        ExpectLastErrorCause(e, code, kOpenCall);
     }
 }
 

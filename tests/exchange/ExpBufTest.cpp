@@ -294,7 +294,11 @@ TEST(KSExpBuf, ExportResultListsOnlyGoodsThatReachedTheDevice) {
         EXPECT_EQ(e.Code(), 109);
         auto* cause = dynamic_cast<const EMWin32LastError*>(e.Inner.get());
         ASSERT_NE(cause, nullptr) << "the cause is not the system error";
+#ifdef _WIN32
         EXPECT_EQ(cause->ApiName(), "MoveFileEx");
+#else
+        EXPECT_EQ(cause->ApiName(), "rename");
+#endif
         EXPECT_NE(cause->Code(), 0);
     }
     EXPECT_EQ(dir.NamesStartingWith("folder.exp.tmp"), std::vector<std::string>{});

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "LargeSales.h"
+#include "builders/LargeSales.h"
 #include "exchange/KSImpBuf.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
@@ -36,7 +36,7 @@ TEST(SalesFileKilled, HoldsTheOldOrTheCompleteFile) {
     {
         platform::SleepHook previous = platform::SetSleepHook([](std::uint32_t) {});
         KSImpBuf buf;
-        large_sales::Fill(buf, kRows);
+        builders::FillSales(buf, kRows);
         buf.Save(reference.File("sprzedaz.imp"), false);
         platform::SetSleepHook(previous);
         complete = reference.Read("sprzedaz.imp");

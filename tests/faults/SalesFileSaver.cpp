@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "LargeSales.h"
+#include "builders/LargeSales.h"
 #include "exchange/KSImpBuf.h"
 #include "platform/System.h"
 
@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     if (argc != 3) return 2;
     platform::SetSleepHook([](std::uint32_t) {});
     KSImpBuf buf;
-    large_sales::Fill(buf, std::atoi(argv[2]));
+    builders::FillSales(buf, std::atoi(argv[2]));
     buf.Save(argv[1], false);
     return 0;
 }

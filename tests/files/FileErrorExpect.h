@@ -18,8 +18,15 @@ struct Cause {
 inline Cause NoCause() {
     return {};
 }
-inline Cause SystemCause(std::string api) {
-    return {Cause::System, 0, std::move(api)};
+// The failed call by its name on Windows and on POSIX: the cause names the one of this system.
+inline Cause SystemCause(const char* windows, const char* posix) {
+#ifdef _WIN32
+    (void)posix;
+    return {Cause::System, 0, windows};
+#else
+    (void)windows;
+    return {Cause::System, 0, posix};
+#endif
 }
 inline Cause FileCause(int code) {
     return {Cause::File, code, {}};

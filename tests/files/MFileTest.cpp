@@ -212,7 +212,7 @@ TEST(MFile, OpeningFailuresCarryTheSystemError) {
     f.SetReadOnly(true);
     f.SetPath(gone);
     ASSERT_TRUE(platform::DeleteFile(gone)); // vanished between choosing and opening
-    EMFileError e = ExpectFileError([&] { f.Open(); }, 104, SystemCause("CreateFile"));
+    EMFileError e = ExpectFileError([&] { f.Open(); }, 104, SystemCause("CreateFile", "open"));
     EXPECT_EQ(e.Message(), "[F/104] " + std::string("Błąd operacji we/wy na pliku"_pl));
     EXPECT_EQ(e.PathText(), gone);
     EXPECT_FALSE(f.GetActive());
@@ -222,11 +222,11 @@ TEST(MFile, OpeningFailuresCarryTheSystemError) {
         TMFile folder;
         folder.SetReadOnly(readOnly);
         folder.SetPath(dir.File("folder"));
-        ExpectFileError([&] { folder.Open(); }, 104, SystemCause("CreateFile"));
+        ExpectFileError([&] { folder.Open(); }, 104, SystemCause("CreateFile", "open"));
     }
 
     TMFile empty;
-    ExpectFileError([&] { empty.Open(); }, 104, SystemCause("CreateFile"));
+    ExpectFileError([&] { empty.Open(); }, 104, SystemCause("CreateFile", "open"));
 }
 
 TEST(MFile, ReadOnlyFileCannotBeOpenedForWriting) {
@@ -243,7 +243,7 @@ TEST(MFile, ReadOnlyFileCannotBeOpenedForWriting) {
     }
     TMFile f;
     f.SetPath(path);
-    ExpectFileError([&] { f.Open(); }, 104, SystemCause("CreateFile"));
+    ExpectFileError([&] { f.Open(); }, 104, SystemCause("CreateFile", "open"));
     f.Close();
     f.SetReadOnly(true);
     f.Open(); // reading it is fine
@@ -261,11 +261,11 @@ TEST(MFile, AnOpenWriterKeepsOtherOpenersOut) {
     writer.Open();
     TMFile second;
     second.SetPath(dir.File("busy.txt"));
-    ExpectFileError([&] { second.Open(); }, 104, SystemCause("CreateFile"));
+    ExpectFileError([&] { second.Open(); }, 104, SystemCause("CreateFile", "open"));
     TMFile reader;
     reader.SetReadOnly(true);
     reader.SetPath(dir.File("busy.txt"));
-    ExpectFileError([&] { reader.Open(); }, 104, SystemCause("CreateFile"));
+    ExpectFileError([&] { reader.Open(); }, 104, SystemCause("CreateFile", "open"));
     writer.Close();
     reader.Open();
     reader.Close();

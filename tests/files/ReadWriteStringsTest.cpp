@@ -85,19 +85,19 @@ TEST(MFile, ReadStringsLeavesTheListEmptyOnFailure) {
     TStringList list;
     list.Add("stale");
     ExpectFileError([&] { TMFile::ReadStringsFromFile(dir.File("missing.txt"), list, 4096); }, 104,
-                    SystemCause("CreateFile"));
+                    SystemCause("CreateFile", "open"));
     EXPECT_TRUE(list.Empty());
     list.Add("stale");
     ASSERT_TRUE(platform::CreateDirectory(dir.File("folder")));
     ExpectFileError([&] { TMFile::ReadStringsFromFile(dir.File("folder"), list, 4096); }, 104,
-                    SystemCause("CreateFile"));
+                    SystemCause("CreateFile", "open"));
     EXPECT_TRUE(list.Empty());
     // A folder in the way is found when the written file is put in its place.
     ExpectFileError([&] { TMFile::WriteStringsToFile(dir.File("folder"), ListOf({"a"}), 4096); }, 109,
-                    SystemCause("MoveFileEx"));
+                    SystemCause("MoveFileEx", "rename"));
     EXPECT_EQ(dir.NamesStartingWith("folder.tmp"), std::vector<std::string>{});
     ExpectFileError([&] { TMFile::WriteStringsToFile(dir.File("no/such/folder.txt"), ListOf({"a"}), 0); },
-                    104, SystemCause("CreateFile"));
+                    104, SystemCause("CreateFile", "open"));
 }
 
 #if !defined(_WIN32)
@@ -119,13 +119,14 @@ TEST(MFile, FullDiskIsAWriteError) {
     for (int bufferSize : {0, 4096}) {
         SCOPED_TRACE(bufferSize);
         ExpectFileError([&] { TMFile::WriteStringsToFile(dir.File("full.txt"), lines, bufferSize); }, 109,
-                        SystemCause("WriteFile"));
+                        SystemCause("WriteFile", "write"));
     }
     TMFile f;
     f.SetPath(dir.File("full.txt"));
     f.Open();
     f.SetPointer(9990);
-    ExpectFileError([&] { f.Write(std::string(100, 'b').data(), 100); }, 109, SystemCause("WriteFile"));
+    ExpectFileError([&] { f.Write(std::string(100, 'b').data(), 100); }, 109,
+                    SystemCause("WriteFile", "write"));
     f.Close();
 
     setrlimit(RLIMIT_FSIZE, &old);

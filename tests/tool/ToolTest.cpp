@@ -124,9 +124,12 @@ TEST(ToolUse, WrongUseIsTwoAndHelpIsZeroOnEveryCommand) {
     };
     const std::string dump = "vxlumo-tool backup dump", encrypt = "vxlumo-tool des encrypt";
     const std::vector<Row> wrong = {
-        {{}, "brak polecenia; do wyboru: backup, exp, sales, des", "vxlumo-tool", " POLECENIE [OPCJE]"},
+        {{},
+         "brak polecenia; do wyboru: backup, exp, sales, des, sprawdz",
+         "vxlumo-tool",
+         " POLECENIE [OPCJE]"},
         {{"kopia"},
-         "nieznane polecenie „kopia”; do wyboru: backup, exp, sales, des",
+         "nieznane polecenie „kopia”; do wyboru: backup, exp, sales, des, sprawdz",
          "vxlumo-tool",
          " POLECENIE [OPCJE]"},
         {{"--foo"}, "nieznana opcja --foo", "vxlumo-tool", " POLECENIE [OPCJE]"},
@@ -171,6 +174,11 @@ TEST(ToolUse, WrongUseIsTwoAndHelpIsZeroOnEveryCommand) {
          "nieznana opcja --foo",
          encrypt,
          " [OPCJE]"},
+        {{"sprawdz", "--host"},
+         "opcja --host wymaga wartości",
+         "vxlumo-tool sprawdz",
+         " [FOLDER...] [OPCJE]"},
+        {{"sprawdz", "--siec"}, "nieznana opcja --siec", "vxlumo-tool sprawdz", " [FOLDER...] [OPCJE]"},
         {{"des", "szyfruj", "--key1", "a", "--key2", "b"},
          "nieznane polecenie „szyfruj”; do wyboru: encrypt, decrypt",
          "vxlumo-tool des",
@@ -194,6 +202,7 @@ TEST(ToolUse, WrongUseIsTwoAndHelpIsZeroOnEveryCommand) {
         {"sales", "check", "--help"},
         {"des", "encrypt", "--help"},
         {"des", "decrypt", "--help"},
+        {"sprawdz", "--help"},
     };
     for (const auto& args : help) {
         Result r = Tool(args);

@@ -1,13 +1,13 @@
-#include "LargeSales.h"
+#include "builders/LargeSales.h"
 
 #include <string>
 
 #include "exchange/KSImpBuf.h"
 #include "exchange/SKXParagon.h"
 
-namespace large_sales {
+namespace builders {
 
-void Fill(KSImpBuf& buf, int rows) {
+void FillSales(KSImpBuf& buf, int rows) {
     buf.DataSprzedazy = 46090;
     buf.SaveReceipts = true;
     for (int k = 0; k < rows; ++k)
@@ -26,4 +26,4 @@ void Fill(KSImpBuf& buf, int rows) {
     }
 }
 
-} // namespace large_sales
+} // namespace builders

@@ -1,0 +1,554 @@
+#include "tool/InstallationCheck.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "bridge/ImageArchitecture.h"
+#include "bridge/ScaleSettings.h"
+#include "platform/Cp1250.h"
+#include "platform/FileMask.h"
+#include "platform/FileNames.h"
+#include "platform/Files.h"
+#include "platform/Network.h"
+#include "tool/Console.h"
+#include "tool/InstallFiles.h"
+
+namespace vxtool {
+
+namespace {
+
+using bridge::ImageArchitecture;
+
+// The files looked for in the folders, by their Windows names.
+constexpr std::string_view kFiles[] = {"pondero.exe", "CASPRTC.DLL",  "CAScale.exe", "vxlumo.dll",
+                                       "PCas.exe",    "Prog_kom.cfg", "Raport.xml",  "scale.cfg",
+                                       "kasa.exp",    "wynik.exp"};
+
+// The name of the file a writability probe writes and removes at once.
+constexpr const char* kProbeFile = "vxlumo-tool-proba.tmp";
+
+struct Located {
+    std::string Path;   // empty: not found in any folder
+    std::string Folder; // the folder it was found in
+    bool Found() const { return !Path.empty(); }
+};
+
+class Checker {
+public:
+    explicit Checker(const CheckRequest& request) : request_(request) {}
+
+    std::vector<CheckLine> Run() {
+        for (std::string folder : request_.Folders) {
+            // One folder given twice, once with a separator at its end, is looked at once.
+            while (folder.size() > 3 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+            if (std::find(folders_.begin(), folders_.end(), folder) != folders_.end()) continue;
+            if (platform::DirectoryExists(folder))
+                folders_.push_back(folder);
+            else
+                Add(CheckState::Error, "foldery",
+                    "folder " + Quoted(folder) +
+                        " nie istnieje — podaj folder, w którym jest zainstalowany program");
+        }
+        for (std::string_view name : kFiles) located_.push_back(Locate(std::string(name)));
+        subiekt_ = Get("pondero.exe").Found() || Get("CASPRTC.DLL").Found() || Get("CAScale.exe").Found() ||
+                   Get("Prog_kom.cfg").Found() || Get("Raport.xml").Found();
+        skx_ = Get("vxlumo.dll").Found() || Get("PCas.exe").Found() || Get("scale.cfg").Found() ||
+               Get("kasa.exp").Found() || Get("wynik.exp").Found();
+        if (!subiekt_ && !skx_) {
+            if (!folders_.empty() || request_.Folders.empty())
+                Add(CheckState::Error, "programy",
+                    "w podanych folderach nie ma ani pondero.exe, ani vxlumo.dll, ani ich plików — podaj "
+                    "folder "
+                    "pondero.exe (programów wagi w Subiekcie), folder sterowników SKX i folder wymiany SKX");
+            return std::move(lines_);
+        }
+        Programs();
+        Settings();
+        DriverSettings();
+        Scale();
+        Folders();
+        LastReport();
+        LastExport();
+        return std::move(lines_);
+    }
+
+private:
+    void Add(CheckState state, const char* area, std::string text) {
+        lines_.push_back({state, area, std::move(text)});
+    }
+
+    static std::string Quoted(const std::string& cp1250) { return "„" + Utf8(cp1250) + "”"; }
+
+    // A file by its Windows name, or by the name the Linux build gives it.
+    Located Locate(const std::string& name) const {
+        std::string other = name == "pondero.exe"   ? "pondero"
+                            : name == "CASPRTC.DLL" ? "libcasprtc.so"
+                            : name == "vxlumo.dll"  ? "libvxlumo.so"
+                                                    : "";
+        for (const std::string& folder : folders_)
+            for (const std::string& n : {name, other}) {
+                if (n.empty()) continue;
+                std::string path = platform::FindFileIgnoringCase(folder, n);
+                if (!path.empty() && platform::FileExists(path)) return {path, folder};
+            }
+        return {};
+    }
+    const Located& Get(std::string_view name) const {
+        for (std::size_t i = 0; i < located_.size(); ++i)
+            if (kFiles[i] == name) return located_[i];
+        static const Located none;
+        return none;
+    }
+
+    static bool ReadHead(const std::string& path, std::string& head) {
+        platform::FileHandle f = platform::OpenFile(
+            path, platform::FileAccess::Read, platform::FileDisposition::OpenExisting, {true, true, true});
+        if (f == platform::kInvalidFile) return false;
+        head.assign(4096, '\0');
+        std::size_t read = 0;
+        bool ok = platform::ReadFile(f, head.data(), head.size(), read);
+        platform::CloseFile(f);
+        head.resize(ok ? read : 0);
+        return ok;
+    }
+    static bool ReadText(const std::string& path, std::string& text) {
+        return platform::ReadWholeFile(path, text);
+    }
+
+    static const char* Bits(ImageArchitecture a, bool library) {
+        if (a == ImageArchitecture::X86) return library ? "32-bitowa" : "32-bitowy";
+        return library ? "64-bitowa" : "64-bitowy";
+    }
+    static const char* Plural(ImageArchitecture a) {
+        return a == ImageArchitecture::X86 ? "32-bitowe" : "64-bitowe";
+    }
+    static const char* Package(ImageArchitecture a) {
+        return a == ImageArchitecture::X86 ? "win32" : "win64";
+    }
+
+    // The architecture of a program file, with its line; Unknown when it is not one.
+    ImageArchitecture Architecture(const std::string& name, const std::string& path, bool library,
+                                   const std::string& fix) {
+        std::string head;
+        if (!ReadHead(path, head)) {
+            Add(CheckState::Error, "programy", "nie można odczytać pliku " + Quoted(path) + " — " + fix);
+            return ImageArchitecture::Unknown;
+        }
+        ImageArchitecture a = bridge::ReadImageArchitecture(head);
+        if (a == ImageArchitecture::Unknown)
+            Add(CheckState::Error, "programy",
+                name + " (" + Utf8(path) +
+                    ") nie jest programem ani biblioteką dla Windows albo jest uszkodzony — " + fix);
+        else
+            Add(CheckState::Ok, "programy", name + ": " + Bits(a, library) + " (" + Utf8(path) + ")");
+        return a;
+    }
+
+    void Programs() {
+        struct Program {
+            const char* Name;
+            bool Library;
+            bool Side; // the side it belongs to is installed here
+            const char* Fix;
+        };
+        const Program programs[] = {
+            {"pondero.exe", false, subiekt_,
+             "zainstaluj pakiet vxlumo: pondero.exe trafia do folderu programów wagi w Subiekcie"},
+            {"CASPRTC.DLL", true, subiekt_,
+             "zainstaluj oprogramowanie producenta wagi (CASPRTC.DLL) w folderze pondero.exe"},
+            {"CAScale.exe", false, subiekt_,
+             "zainstaluj program producenta wagi CAScale.exe w folderze pondero.exe"},
+            {"vxlumo.dll", true, skx_,
+             "zainstaluj pakiet vxlumo: vxlumo.dll trafia do folderu sterowników SKX"},
+            {"PCas.exe", false, skx_,
+             "zainstaluj program producenta wagi PCas.exe i podaj jego folder (parametr sterownika „CAS "
+             "(PCas.exe) - Katalog programu PCas.exe”)"},
+        };
+        ImageArchitecture found[5] = {};
+        for (std::size_t i = 0; i < std::size(programs); ++i) {
+            const Program& p = programs[i];
+            const Located& at = Get(p.Name);
+            if (at.Found())
+                found[i] = Architecture(p.Name, at.Path, p.Library, std::string("zainstaluj go ponownie"));
+            else if (p.Side)
+                Add(CheckState::Error, "programy",
+                    std::string("brak ") + p.Name + " w podanych folderach — " + p.Fix);
+        }
+        const ImageArchitecture pondero = found[0], casprtc = found[1], vxlumo = found[3];
+        if (pondero != ImageArchitecture::Unknown && casprtc != ImageArchitecture::Unknown) {
+            if (pondero == casprtc)
+                Add(CheckState::Ok, "programy",
+                    std::string("pondero.exe i CASPRTC.DLL pasują do siebie (oba pliki ") + Plural(pondero) +
+                        ")");
+            else
+                Add(CheckState::Error, "programy",
+                    std::string("pondero.exe jest ") + Bits(pondero, false) + ", a CASPRTC.DLL " +
+                        Bits(casprtc, true) +
+                        ": pondero.exe nie wczyta tej biblioteki — zainstaluj pondero.exe "
+                        "z pakietu " +
+                        Package(casprtc));
+        }
+        if (request_.Host) {
+            std::string head;
+            ImageArchitecture host = ImageArchitecture::Unknown;
+            if (!ReadHead(*request_.Host, head))
+                Add(CheckState::Error, "programy",
+                    "nie można odczytać programu " + Quoted(*request_.Host) +
+                        " (--host) — podaj plik programu SKX");
+            else if ((host = bridge::ReadImageArchitecture(head)) == ImageArchitecture::Unknown)
+                Add(CheckState::Error, "programy",
+                    Quoted(*request_.Host) +
+                        " (--host) nie jest programem dla Windows — podaj plik programu SKX");
+            if (host != ImageArchitecture::Unknown && !Get("vxlumo.dll").Found() && !skx_)
+                Add(CheckState::Error, "programy",
+                    "nie ma vxlumo.dll w podanych folderach, więc nie wiadomo, czy pasuje do programu " +
+                        Quoted(*request_.Host) + " — podaj też folder sterowników SKX");
+            if (host != ImageArchitecture::Unknown && vxlumo != ImageArchitecture::Unknown) {
+                if (host == vxlumo)
+                    Add(CheckState::Ok, "programy",
+                        "vxlumo.dll pasuje do programu " + Quoted(*request_.Host) + " (oba pliki " +
+                            Plural(host) + ")");
+                else
+                    Add(CheckState::Error, "programy",
+                        "program " + Quoted(*request_.Host) + " jest " + Bits(host, false) +
+                            ", a vxlumo.dll " + Bits(vxlumo, true) +
+                            ": program nie wczyta sterownika — zainstaluj vxlumo.dll z pakietu " +
+                            Package(host));
+            }
+        }
+    }
+
+    // Prog_kom.cfg, read as pondero reads it.
+    void Settings() {
+        const Located& at = Get("Prog_kom.cfg");
+        if (!at.Found()) {
+            if (subiekt_)
+                Add(CheckState::Warning, "Prog_kom.cfg",
+                    "nie ma pliku Prog_kom.cfg: pondero użyje ustawień domyślnych (IP 10.10.1.233) — podaj "
+                    "też "
+                    "folder, z którego Subiekt uruchamia pondero.exe, albo otwórz w Subiekcie konfigurację "
+                    "wagi "
+                    "i zapisz ustawienia");
+            return;
+        }
+        const std::string fix = " — otwórz w Subiekcie konfigurację wagi, popraw ustawienia i zapisz je";
+        std::string text;
+        if (!ReadText(at.Path, text)) {
+            Add(CheckState::Error, "Prog_kom.cfg", "nie można odczytać pliku " + Quoted(at.Path) + fix);
+            return;
+        }
+        bridge::SettingsFileContents file = bridge::ReadSettingsFileText(text);
+        if (!file.HasElement) {
+            Add(CheckState::Error, "Prog_kom.cfg",
+                "plik " + Quoted(at.Path) + " jest uszkodzony: nie ma w nim elementu CAS-POLSKA" + fix);
+            return;
+        }
+        const bridge::ScaleSettings& s = file.Values;
+        Add(CheckState::Ok, "Prog_kom.cfg",
+            "Prog_kom.cfg (" + Utf8(at.Path) + "): MODEL " + Quoted(s.Model) + ", WAGA " + Quoted(s.Name) +
+                ", IP " + Quoted(s.IpAddress) + ", PORT " + Quoted(s.Port) + ", TIMEOUT " +
+                Quoted(s.Timeout) + ", RETRY " + Quoted(s.Retry));
+        static const char* const names[] = {"MODEL", "WAGA", "IP", "PORT", "TIMEOUT", "RETRY"};
+        for (int i = 0; i < bridge::kSettingsFieldCount; ++i) {
+            if (file.Present[static_cast<std::size_t>(i)]) continue;
+            const bool needed = i == static_cast<int>(bridge::SettingsField::IpAddress) ||
+                                i == static_cast<int>(bridge::SettingsField::Port);
+            Add(needed ? CheckState::Error : CheckState::Warning, "Prog_kom.cfg",
+                std::string("w Prog_kom.cfg brak ") + names[i] + ": pondero użyje wartości domyślnej " +
+                    Quoted(bridge::ScaleSettings{}[static_cast<bridge::SettingsField>(i)]) + fix);
+        }
+        if (file.Present[0] &&
+            std::find(std::begin(kTestedModels), std::end(kTestedModels), s.Model) == std::end(kTestedModels))
+            Add(CheckState::Error, "Prog_kom.cfg",
+                "model " + Quoted(s.Model) +
+                    " nie jest obsługiwany przez test połączenia — wybierz w konfiguracji wagi CL5000, LP "
+                    "1.6 albo "
+                    "CL5000JR i zapisz ustawienia");
+        bool usable = file.Present[2] && file.Present[3];
+        if (file.Present[2] && !IsIpv4Address(s.IpAddress)) {
+            usable = false;
+            Add(CheckState::Error, "Prog_kom.cfg",
+                "IP " + Quoted(s.IpAddress) + " w Prog_kom.cfg nie jest adresem IP (np. 192.168.0.12)" + fix);
+        }
+        std::int32_t port = 0, timeout = 0, retry = 0;
+        if (file.Present[3] && (!bridge::ReadWholeNumber(s.Port, port) || port < 1 || port > 65535)) {
+            usable = false;
+            Add(CheckState::Error, "Prog_kom.cfg",
+                "PORT " + Quoted(s.Port) +
+                    " w Prog_kom.cfg nie jest numerem portu od 1 do 65535 (zwykle 20304)" + fix);
+        }
+        bool timeoutRead = bridge::ReadWholeNumber(s.Timeout, timeout) && timeout >= 0 && timeout <= 65535;
+        if (!timeoutRead)
+            Add(CheckState::Error, "Prog_kom.cfg",
+                "TIMEOUT " + Quoted(s.Timeout) + " w Prog_kom.cfg nie jest liczbą milisekund od 0 do 65535" +
+                    fix);
+        if (!bridge::ReadWholeNumber(s.Retry, retry) || retry < 0 || retry > 65535)
+            Add(CheckState::Error, "Prog_kom.cfg",
+                "RETRY " + Quoted(s.Retry) + " w Prog_kom.cfg nie jest liczbą prób od 0 do 65535" + fix);
+        if (usable)
+            AddTarget(s.IpAddress, static_cast<std::uint16_t>(port), timeoutRead && timeout > 0 ? timeout : 0,
+                      "ustawienia pondero, Prog_kom.cfg");
+    }
+
+    // scale.cfg, as the driver wrote it at its last export.
+    void DriverSettings() {
+        const Located& at = Get("scale.cfg");
+        if (!at.Found()) {
+            if (skx_)
+                Add(CheckState::Ok, "scale.cfg",
+                    "nie ma jeszcze pliku scale.cfg (sterownik zapisuje go w folderze wymiany przy każdym "
+                    "eksporcie) — nie ma czego sprawdzać");
+            return;
+        }
+        const std::string fix = " — popraw parametry sterownika vxlumo w SKX i wykonaj eksport ponownie";
+        std::string text;
+        if (!ReadText(at.Path, text)) {
+            Add(CheckState::Error, "scale.cfg", "nie można odczytać pliku " + Quoted(at.Path) + fix);
+            return;
+        }
+        ScaleCfgFile cfg = ReadScaleCfg(text);
+        if (cfg.BadLine != 0)
+            Add(CheckState::Error, "scale.cfg",
+                "plik " + Quoted(at.Path) + " jest uszkodzony: linia " + std::to_string(cfg.BadLine) + " " +
+                    Quoted(cfg.BadLineText) + " nie ma postaci KLUCZ;wartość" + fix);
+        std::string missing;
+        for (const char* key : {"SCALE_NO", "CAS_SCALE_TYPE", "MEDIUM", "IP_ADDRESS", "IP_PORT",
+                                "FILE_KASA_EXP", "FILE_WYNIK_EXP"})
+            if (!cfg.Value(key)) missing += std::string(missing.empty() ? "" : ", ") + key;
+        if (!missing.empty()) {
+            Add(CheckState::Error, "scale.cfg", "w pliku " + Quoted(at.Path) + " brak: " + missing + fix);
+            return;
+        }
+        const std::string type = *cfg.Value("CAS_SCALE_TYPE"), medium = *cfg.Value("MEDIUM");
+        const std::string address = *cfg.Value("IP_ADDRESS"), portText = *cfg.Value("IP_PORT");
+        Add(CheckState::Ok, "scale.cfg",
+            "scale.cfg (" + Utf8(at.Path) + "): waga nr " + Utf8(*cfg.Value("SCALE_NO")) + ", typ " +
+                Quoted(type) + ", medium " + Quoted(medium) + ", adres " + Quoted(address) + ", port " +
+                Quoted(portText) + ", wynik eksportu do " + Quoted(*cfg.Value("FILE_WYNIK_EXP")));
+        wynikExp_ = *cfg.Value("FILE_WYNIK_EXP");
+        if (type != "CL5000" && type != "CL5000JR" && type != "LP16" && type != "POSCALE")
+            Add(CheckState::Error, "scale.cfg",
+                "typ wagi " + Quoted(type) +
+                    " nie jest jednym z CL5000, CL5000JR, LP16, POSCALE — wybierz go w "
+                    "parametrze „Typ wagi” sterownika w SKX i wykonaj eksport ponownie");
+        if (medium == "RS232") return;
+        if (medium != "TCPIP") {
+            Add(CheckState::Warning, "scale.cfg",
+                "medium " + Quoted(medium) +
+                    ": połączenia z wagą nie sprawdzano — gdy waga jest w sieci, wybierz "
+                    "TCP/IP w parametrze „Medium komunikacyjne” sterownika w SKX");
+            return;
+        }
+        bool usable = true;
+        if (!IsIpv4Address(address)) {
+            usable = false;
+            Add(CheckState::Error, "scale.cfg",
+                "adres " + Quoted(address) + " w scale.cfg nie jest adresem IP (np. 192.168.0.12)" + fix +
+                    " (parametr „(TCP/IP) Adres IP”)");
+        }
+        long long port = 0;
+        if (!ReadNumberInRange(portText, 1, 32767, port)) {
+            usable = false;
+            Add(CheckState::Error, "scale.cfg",
+                "port " + Quoted(portText) + " w scale.cfg jest spoza zakresu od 1 do 32767" + fix +
+                    " (parametr „(TCP/IP) Port IP”)");
+        }
+        if (usable)
+            AddTarget(address, static_cast<std::uint16_t>(port), 0, "parametry sterownika, scale.cfg");
+    }
+
+    void AddTarget(const std::string& address, std::uint16_t port, int timeoutMs, const char* source) {
+        for (const Target& t : targets_)
+            if (t.Address == address && t.Port == port) return;
+        const int wait = timeoutMs > 0 ? std::min(timeoutMs, request_.MaxWaitMs) : request_.MaxWaitMs;
+        targets_.push_back({address, port, wait, source});
+    }
+
+    // Whether something answers at each address: a connection opened and closed, nothing sent.
+    void Scale() {
+        if (targets_.empty()) return;
+        if (!request_.Network) {
+            Add(CheckState::Ok, "waga", "połączenia z wagą nie sprawdzano (--bez-sieci)");
+            return;
+        }
+        for (const Target& t : targets_) {
+            const std::string where = Utf8(t.Address) + ":" + std::to_string(t.Port) + " (" + t.Source + ")";
+            switch (platform::TryTcpConnect(t.Address, t.Port, t.WaitMs)) {
+            case platform::ConnectOutcome::Connected:
+                Add(CheckState::Ok, "waga", "waga pod adresem " + where + " odpowiada");
+                break;
+            case platform::ConnectOutcome::Refused:
+                Add(CheckState::Error, "waga",
+                    "waga pod adresem " + where +
+                        " nie odpowiada: pod tym adresem nic nie przyjmuje połączeń na "
+                        "tym porcie — sprawdź, czy waga jest włączona, i porównaj port w ustawieniach z "
+                        "portem wagi");
+                break;
+            case platform::ConnectOutcome::TimedOut:
+                Add(CheckState::Error, "waga",
+                    "waga pod adresem " + where + " nie odpowiada w ciągu " + std::to_string(t.WaitMs) +
+                        " ms — sprawdź, czy waga jest włączona i podłączona do sieci sklepu, i porównaj "
+                        "adres IP w "
+                        "ustawieniach z adresem wagi");
+                break;
+            case platform::ConnectOutcome::Failed:
+                Add(CheckState::Error, "waga",
+                    "nie można połączyć się z wagą pod adresem " + where +
+                        " — sprawdź połączenie komputera z siecią sklepu i adres IP w ustawieniach");
+                break;
+            }
+        }
+    }
+
+    // The folders programs write into: a probe file written and removed, and what killed writers left.
+    void Folders() {
+        std::vector<std::pair<std::string, std::string>> written; // folder, the files written there
+        auto add = [&](const Located& at, const std::string& files) {
+            if (!at.Found()) return;
+            for (auto& [folder, roles] : written)
+                if (folder == at.Folder) {
+                    if (roles.find(files) == std::string::npos) roles += ", " + files;
+                    return;
+                }
+            written.emplace_back(at.Folder, files);
+        };
+        add(Get("pondero.exe"), "Plufeed.XML");
+        add(Get("Prog_kom.cfg"), "Raport.xml, Prog_kom.cfg");
+        add(Get("Raport.xml"), "Raport.xml, Prog_kom.cfg");
+        for (const char* name : {"scale.cfg", "kasa.exp", "wynik.exp"})
+            add(Get(name), "scale.cfg, wynik.exp");
+        for (const auto& [folder, roles] : written) {
+            const std::string probe = platform::JoinPath(folder, kProbeFile);
+            std::string failure;
+            if (!platform::WriteWholeFile(probe, "vxlumo-tool"))
+                failure = "nie można w nim zapisać pliku";
+            else if (!platform::DeleteFile(probe))
+                failure = "plik próbny " + Quoted(probe) + " zapisano, ale nie można go usunąć";
+            if (failure.empty())
+                Add(CheckState::Ok, "foldery",
+                    "folder " + Quoted(folder) + " można zapisywać (trafiają tu " + roles + ")");
+            else
+                Add(CheckState::Error, "foldery",
+                    "folder " + Quoted(folder) + ": " + failure + " (tu trafia " + roles +
+                        ") — nadaj użytkownikom sklepu prawo zapisu i usuwania plików w tym folderze");
+        }
+        for (const std::string& folder : folders_) {
+            std::vector<std::string> names = platform::FileNamesIn(folder);
+            std::sort(names.begin(), names.end());
+            for (const std::string& name : names) {
+                std::optional<std::string> target = ReplacementLeftoverTarget(name);
+                if (!target) continue;
+                Add(CheckState::Warning, "foldery",
+                    "w folderze " + Quoted(folder) + " został plik " + Quoted(name) +
+                        " przerwanego zapisu (program zapisujący " + Quoted(*target) +
+                        " został przerwany, plik ma starą treść) — usuń ten plik i powtórz ostatnią "
+                        "operację");
+            }
+        }
+    }
+
+    void LastReport() {
+        const Located& at = Get("Raport.xml");
+        if (!at.Found()) {
+            if (subiekt_)
+                Add(CheckState::Ok, "Raport.xml",
+                    "nie ma pliku Raport.xml (pondero nie wykonał jeszcze operacji w podanych folderach) — "
+                    "nie ma "
+                    "czego sprawdzać");
+            return;
+        }
+        std::string text;
+        if (!ReadText(at.Path, text)) {
+            Add(CheckState::Error, "Raport.xml",
+                "nie można odczytać pliku " + Quoted(at.Path) + " — sprawdź prawa do folderu");
+            return;
+        }
+        ReportFile report = ReadReport(text);
+        if (!report.HasType || (report.Type != "OK" && report.Type != "C"))
+            Add(CheckState::Error, "Raport.xml",
+                "plik " + Quoted(at.Path) +
+                    " jest uszkodzony (brak stanu OK albo C) — powtórz ostatnią operację wagi w Subiekcie");
+        else if (report.Type == "OK")
+            Add(CheckState::Ok, "Raport.xml",
+                "ostatnia operacja pondero (" + Utf8(at.Path) + ") zakończyła się: OK");
+        else
+            Add(CheckState::Error, "Raport.xml",
+                "ostatnia operacja pondero (" + Utf8(at.Path) + ") zakończyła się błędem" +
+                    (report.Message.empty() ? std::string(" bez opisu") : ": " + Quoted(report.Message)) +
+                    " — usuń podaną przyczynę i powtórz operację wagi w Subiekcie");
+    }
+
+    void LastExport() {
+        // The result file scale.cfg names, when it is there; else a wynik.exp in the folders.
+        Located at;
+        if (!wynikExp_.empty() && platform::FileExists(wynikExp_)) at.Path = wynikExp_;
+        if (!at.Found()) at = Get("wynik.exp");
+        if (!at.Found()) {
+            if (skx_)
+                Add(CheckState::Ok, "wynik.exp",
+                    "nie ma pliku wynik.exp (żaden eksport nie dobiegł jeszcze końca) — nie ma czego "
+                    "sprawdzać");
+            return;
+        }
+        std::string text;
+        if (!ReadText(at.Path, text)) {
+            Add(CheckState::Error, "wynik.exp",
+                "nie można odczytać pliku " + Quoted(at.Path) + " — sprawdź prawa do folderu wymiany");
+            return;
+        }
+        ExportResultFile result = ReadExportResult(text);
+        if (result.BadLine != 0)
+            Add(CheckState::Error, "wynik.exp",
+                "wynik ostatniego eksportu (" + Utf8(at.Path) + ") jest uszkodzony w linii " +
+                    std::to_string(result.BadLine) + ": " + Quoted(result.BadLineText) +
+                    " — wykonaj eksport w SKX ponownie");
+        else if (result.Goods == 0)
+            Add(CheckState::Warning, "wynik.exp",
+                "wynik ostatniego eksportu (" + Utf8(at.Path) +
+                    ") jest pusty: żaden towar nie dotarł do wagi — gdy eksport miał towary, sprawdź "
+                    "komunikaty "
+                    "eksportu w SKX");
+        else
+            Add(CheckState::Ok, "wynik.exp",
+                "ostatni eksport (" + Utf8(at.Path) +
+                    "): do wagi dotarło towarów: " + std::to_string(result.Goods) + " (DOD " +
+                    std::to_string(result.Dod) + ", AKT " + std::to_string(result.Akt) + ", CEN " +
+                    std::to_string(result.Cen) + ", USU " + std::to_string(result.Usu) + ")");
+    }
+
+    struct Target {
+        std::string Address;
+        std::uint16_t Port;
+        int WaitMs;
+        const char* Source;
+    };
+    static constexpr std::string_view kTestedModels[] = {"CL5000", "LP 1.6", "CL5000JR"};
+
+    const CheckRequest& request_;
+    std::vector<std::string> folders_;
+    std::vector<Located> located_;
+    bool subiekt_ = false, skx_ = false;
+    std::string wynikExp_;
+    std::vector<Target> targets_;
+    std::vector<CheckLine> lines_;
+};
+
+} // namespace
+
+const char* StateWord(CheckState state) {
+    switch (state) {
+    case CheckState::Ok:
+        return "OK";
+    case CheckState::Warning:
+        return "UWAGA";
+    case CheckState::Error:
+        return "BŁĄD";
+    }
+    return "BŁĄD";
+}
+
+std::vector<CheckLine> CheckInstallation(const CheckRequest& request) {
+    return Checker(request).Run();
+}
+
+} // namespace vxtool
