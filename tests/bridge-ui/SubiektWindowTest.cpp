@@ -142,6 +142,49 @@ TEST_F(SubiektWindowTest, ShowsTheSettingsWithTheirLabelsAndDefaults) {
     EXPECT_TRUE(window->grab().save(path));
 }
 
+// At any scale (the window tests also run at 125 and 150 percent, QT_SCALE_FACTOR): every caption
+// and field text fits its control and no two controls overlap, checked on the window's picture.
+TEST_F(SubiektWindowTest, EveryTextFitsAndNothingOverlaps) {
+    Open();
+    const QImage picture = window->grab().toImage();
+    const qreal scale = picture.devicePixelRatio();
+    QList<QWidget*> controls;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w) || qobject_cast<QLineEdit*>(w))
+            if (!qobject_cast<QComboBox*>(w->parentWidget())) controls << w;
+    controls << Find<QComboBox>("ComboBox1");
+    EXPECT_EQ(controls.size(), 6 + 6 + 4);
+    auto box = [&](QWidget* w) { return QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()); };
+    for (QWidget* w : controls) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_TRUE(QRect(QPoint(0, 0), window->size()).contains(box(w)));
+        EXPECT_GE(w->width(), w->minimumSizeHint().width());
+        EXPECT_GE(w->height(), w->minimumSizeHint().height());
+        for (QWidget* other : controls)
+            if (other != w) {
+                EXPECT_FALSE(box(w).intersects(box(other))) << other->objectName().toStdString();
+            }
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+            // On the picture nothing of the text runs past the label into the gap before its field.
+            const QRect r = box(label);
+            const QColor background = picture.pixelColor(QPoint(r.left(), r.top()) * scale);
+            for (int y = qRound(r.top() * scale); y < qRound((r.bottom() + 1) * scale); ++y)
+                EXPECT_EQ(picture.pixelColor(qRound((r.right() + 1) * scale) + 1, y), background) << y;
+        }
+        if (auto* button = qobject_cast<QPushButton*>(w)) {
+            EXPECT_GE(button->width(), button->sizeHint().width());
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            EXPECT_LT(edit->fontMetrics().horizontalAdvance(edit->text()), edit->width() - 8);
+        }
+    }
+    const QString folder = qEnvironmentVariable("VX_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(picture.save(folder + QString("/pondero-qt-%1.png").arg(qRound(scale * 100))));
+    }
+}
+
 TEST_F(SubiektWindowTest, TypingAndPickingAreChangesAndPickingSelects) {
     Open();
     EXPECT_TRUE(window->Logic().SettingsUnchanged());
@@ -168,10 +211,11 @@ bridge::Rgb ToRgb(QRgb c) {
 // box of each label the pixel that stands out most from the panel's colour.
 std::vector<double> LabelContrasts(QWidget& window, QWidget& panel) {
     const QImage picture = window.grab().toImage();
-    const QColor background = picture.pixelColor(panel.mapTo(&window, QPoint(2, 2)));
+    const qreal scale = picture.devicePixelRatio(); // the picture's pixels per window unit
+    const QColor background = picture.pixelColor(panel.mapTo(&window, QPoint(2, 2)) * scale);
     std::vector<double> contrasts;
     for (QLabel* label : panel.findChildren<QLabel*>()) {
-        const QRect box(label->mapTo(&window, QPoint(0, 0)), label->size());
+        const QRect box(label->mapTo(&window, QPoint(0, 0)) * scale, label->size() * scale);
         double most = 1;
         for (int y = box.top(); y <= box.bottom(); ++y)
             for (int x = box.left(); x <= box.right(); ++x)
@@ -196,7 +240,8 @@ TEST_F(SubiektWindowTest, TestButtonTurnsThePanelBlueUntilTheNextChange) {
 
     // Every label reads on the blue panel, measured from the picture.
     const QImage blue = window->grab().toImage();
-    EXPECT_EQ(blue.pixelColor(panel->mapTo(window.get(), QPoint(2, 2))), QColor(0, 0, 255));
+    EXPECT_EQ(blue.pixelColor(panel->mapTo(window.get(), QPoint(2, 2)) * blue.devicePixelRatio()),
+              QColor(0, 0, 255));
     const std::vector<double> onBlue = LabelContrasts(*window, *panel);
     EXPECT_EQ(onBlue.size(), 6u);
     for (double contrast : onBlue) EXPECT_GE(contrast, bridge::kReadableContrast);

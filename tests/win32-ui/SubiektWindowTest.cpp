@@ -170,6 +170,70 @@ TEST_F(SubiektWindowWin32Test, ShowsTheSettingsWithTheirLabelsDefaultsAndButtons
         win32test::SavePng(win32test::Capture(window->Handle()), ScreenshotPath("pondero-win32.png")));
 }
 
+// At the system's DPI (the window tests also run at 120 and 144 DPI, wine's LogPixels): every
+// caption and field text fits its control, no two controls overlap and all lie in the window;
+// on the picture no label's text reaches its right edge.
+TEST_F(SubiektWindowWin32Test, EveryTextFitsAndNothingOverlaps) {
+    Open();
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+    ::ReleaseDC(nullptr, screen);
+    if (const char* expected = std::getenv("VX_EXPECT_DPI")) {
+        EXPECT_EQ(dpi, std::atoi(expected));
+    }
+
+    std::vector<HWND> controls;
+    for (int i = 0; i < bridge::kSettingsFieldCount; ++i) {
+        controls.push_back(Control(win32ui::idLabel + i));
+        controls.push_back(Control(win32ui::idModel + i));
+    }
+    for (int id : {win32ui::idButton1, win32ui::idButton3, win32ui::idButton4, win32ui::idButton2})
+        controls.push_back(Control(id));
+    RECT client;
+    ::GetClientRect(window->Handle(), &client);
+    ::MapWindowPoints(window->Handle(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    for (HWND control : controls) {
+        const std::string text = win32ui::Text(control);
+        SCOPED_TRACE(text);
+        RECT r, inner, overlap;
+        ::GetWindowRect(control, &r);
+        ::GetClientRect(control, &inner);
+        EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right &&
+                    r.bottom <= client.bottom);
+        for (HWND other : controls) {
+            RECT o;
+            ::GetWindowRect(other, &o);
+            if (other != control) {
+                EXPECT_FALSE(::IntersectRect(&overlap, &r, &o)) << win32ui::Text(other);
+            }
+        }
+        // The text in the control's own font against the room the control gives it.
+        HDC dc = ::GetDC(control);
+        HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+        const std::wstring wide = win32ui::Wide(text);
+        SIZE extent{};
+        ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(control, dc);
+        wchar_t className[32] = {};
+        ::GetClassNameW(control, className, 32);
+        const int margin = std::wstring_view(className) == L"Static" ? 0 : 6; // a frame and a little air
+        EXPECT_LE(extent.cx + margin, inner.right) << extent.cx << " in " << inner.right;
+        EXPECT_LE(extent.cy, inner.bottom) << extent.cy << " in " << inner.bottom;
+    }
+    for (int i = 0; i < bridge::kSettingsFieldCount; ++i) {
+        const win32test::Picture label = win32test::Capture(Control(win32ui::idLabel + i));
+        const COLORREF background = label.At(label.Width - 1, 0);
+        for (int y = 0; y < label.Height; ++y)
+            EXPECT_EQ(label.At(label.Width - 1, y), background) << i << ", " << y;
+    }
+    if (std::getenv("VX_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(
+            win32test::SavePng(win32test::Capture(window->Handle()),
+                               ScreenshotPath(("pondero-win32-" + std::to_string(dpi) + "dpi.png").c_str())));
+    }
+}
+
 TEST_F(SubiektWindowWin32Test, TypingAndPickingAreChangesAndPickingSelects) {
     Open();
     EXPECT_TRUE(window->Logic().SettingsUnchanged());
