@@ -32,6 +32,24 @@ TEST(Files, CreateWriteSeekTruncateAndReadBack) {
     EXPECT_EQ(dir.Read("dane.txt"), "0123");
 }
 
+// A file past 4 GiB (sparse: it takes no disk space) cannot be held by a 32-bit program: reading it
+// whole fails rather than giving its first bytes, its size modulo 2^32, as the whole file.
+TEST(Files, ReadWholeFileRefusesAFileLargerThanMemoryCanAddress) {
+    if (sizeof(std::size_t) > 4) GTEST_SKIP() << "a 64-bit program could hold it";
+    TempDir dir;
+    const std::string path = dir.File("duzy.bin");
+    FileHandle f = OpenFile(path, FileAccess::ReadWrite, FileDisposition::CreateAlways);
+    ASSERT_NE(f, kInvalidFile);
+    std::int64_t pos = 0;
+    ASSERT_TRUE(SeekFile(f, (std::int64_t{1} << 32) + 10, SeekOrigin::Begin, pos));
+    ASSERT_TRUE(SetEndOfFile(f));
+    CloseFile(f);
+    std::string contents = "previous";
+    EXPECT_FALSE(ReadWholeFile(path, contents));
+    EXPECT_TRUE(contents.empty());
+    EXPECT_NE(LastError(), 0u);
+}
+
 TEST(Files, DispositionsAndMissingFiles) {
     TempDir dir;
     std::string path = dir.File("brak.txt");
