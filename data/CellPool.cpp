@@ -31,7 +31,7 @@ void* TMCellPool::Allocate(std::size_t bytes) {
     // together in the order they were written (a record is read with its neighbours in memory).
     spare_ = nullptr;
     std::size_t cls = (std::max<std::size_t>(bytes, 1) + kGranule - 1) / kGranule - 1;
-    if (cls >= kClasses) return ::operator new(bytes);
+    if (cls >= kClasses) return AllocateBig(bytes);
     if (FreeItem* item = free_[cls]) {
         free_[cls] = item->Next;
         return item;
@@ -65,12 +65,28 @@ void TMCellPool::Free(void* p, std::size_t bytes) {
     }
     std::size_t cls = (std::max<std::size_t>(bytes, 1) + kGranule - 1) / kGranule - 1;
     if (cls >= kClasses) {
-        ::operator delete(p);
+        FreeBig(p);
         return;
     }
     auto* item = static_cast<FreeItem*>(p);
     item->Next = free_[cls];
     free_[cls] = item;
+}
+
+void* TMCellPool::AllocateBig(std::size_t bytes) {
+    auto* block = static_cast<BigBlock*>(::operator new(sizeof(BigBlock) + bytes));
+    block->Prev = nullptr;
+    block->Next = big_;
+    if (big_) big_->Prev = block;
+    big_ = block;
+    return block + 1;
+}
+
+void TMCellPool::FreeBig(void* p) {
+    BigBlock* block = static_cast<BigBlock*>(p) - 1;
+    (block->Prev ? block->Prev->Next : big_) = block->Next;
+    if (block->Next) block->Next->Prev = block->Prev;
+    ::operator delete(block);
 }
 
 std::size_t TMCellPool::Reserved() const {
@@ -87,6 +103,10 @@ void TMCellPool::Release() {
             platform::FreeLarge(c.Data, c.Size);
     }
     chunks_.clear();
+    while (BigBlock* block = big_) {
+        big_ = block->Next;
+        ::operator delete(block);
+    }
     halves_.clear();
     halves_.shrink_to_fit();
     spare_ = nullptr;

@@ -4,6 +4,7 @@
 /// in-place sort and a halving search through two owner events, and change notifications to the
 /// attached interfaces. TMCustomDataSet leaves the storage to its descendants; TMDataSet keeps
 /// the records in memory.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -364,6 +365,15 @@ private:
     std::vector<Chunk> chunks_;
     char* cursor_ = nullptr;
     std::size_t left_ = 0;
+    /// A cell too large for the classes has its own block, linked behind this header so that
+    /// Release finds it too.
+    struct alignas(std::max_align_t) BigBlock {
+        BigBlock* Prev;
+        BigBlock* Next;
+    };
+    BigBlock* big_ = nullptr;
+    void* AllocateBig(std::size_t bytes);
+    void FreeBig(void* p);
 };
 
 /// The records of a TMDataSet: arrays of field count + 1 pointers (cells, then the user pointer)
