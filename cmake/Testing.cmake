@@ -7,6 +7,17 @@ function(vx_test_debug_info target)
     endif()
 endfunction()
 
+# vx_test_pch_warnings(TARGET): through a precompiled header g++ 12 no longer takes the standard
+# library's headers for system headers when it warns about code inlined from them, and reports its
+# known false -Warray-bounds, -Wstringop-overflow and -Wrestrict in std::string's operator+ in
+# the tests' own lines. Off for the sources that use the header; the sanitizer runs still catch a
+# real overrun.
+function(vx_test_pch_warnings target)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
+    endif()
+endfunction()
+
 # vx_add_gtest(NAME SOURCES a.cpp b.cpp [LIBS ...] [LABELS ...] [NO_SHARED_PCH])
 # One GoogleTest executable. Its tests carry the name of their folder under tests/ as a label too,
 # so that one folder's tests run alone: ctest --test-dir build/linux -L '^data$'. It reuses the
@@ -22,6 +33,7 @@ function(vx_add_gtest name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} vx_gtest_main)
     if(TARGET vx_testsupport AND NOT ARG_NO_SHARED_PCH)
         target_precompile_headers(${name} REUSE_FROM vx_testsupport)
+        vx_test_pch_warnings(${name})
     endif()
     vx_test_debug_info(${name})
     if(CMAKE_CROSSCOMPILING)
