@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <limits.h>
+#include <locale.h>
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
@@ -131,6 +132,11 @@ std::string SystemErrorMessage(std::uint32_t code) {
 }
 
 std::string SystemErrorMessage(std::uint32_t code, const std::string& subject) {
+    // The system's texts in Polish, as a Polish Windows gives them, where the C library has its
+    // Polish translations and the Polish locale is there; its own language otherwise.
+    static const locale_t polish = ::newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, "pl_PL.UTF-8", locale_t{});
+    if (polish)
+        return FillMessageInserts(cp1250::FromUtf8(::strerror_l(static_cast<int>(code), polish)), subject);
     char buf[512];
     // The GNU strerror_r returns the text, which may or may not be in buf.
     const char* text = ::strerror_r(static_cast<int>(code), buf, sizeof buf);

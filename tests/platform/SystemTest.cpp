@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
+#include <cerrno>
 #include <thread>
 
 #include "platform/CommandLine.h"
@@ -71,6 +74,17 @@ TEST(System, SystemTextsNeverShowARawInsert) {
     EXPECT_EQ(SystemErrorMessage(193).find("CASPRTC"), std::string::npos);
 #endif
 }
+
+#ifndef _WIN32
+// A shop reads the system's part of an error in Polish here too, in the library's code page.
+TEST(System, SystemTextsArePolishWhereThePolishLocaleIsThere) {
+    locale_t polish = ::newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, "pl_PL.UTF-8", locale_t{});
+    if (!polish) GTEST_SKIP() << "no pl_PL.UTF-8 locale";
+    ::freelocale(polish);
+    EXPECT_EQ(SystemErrorMessage(ENOENT), "Nie ma takiego pliku ani katalogu");
+    EXPECT_EQ(SystemErrorMessage(EACCES), "Brak dost\xEApu"); // "ę" in Windows-1250
+}
+#endif
 
 // What the library and the bridge ask of the platform instead of testing for Windows themselves.
 TEST(System, LibraryNameAndSystemFamily) {
