@@ -50,7 +50,8 @@ fi
 # The user-mode emulator that runs wine's 32-bit half where the kernel runs no i386 programs
 # (scripts/run-i386.sh): qemu-user 10 or later, from bookworm-backports; bookworm's own 7.2
 # fails under wine.
-qemu_version=$(dpkg-query -W -f='${Status} ${Version}' qemu-user 2>/dev/null |
+# (dpkg-query fails where the package was never installed: that is an empty version, not an error)
+qemu_version=$({ dpkg-query -W -f='${Status} ${Version}' qemu-user 2>/dev/null || true; } |
     sed -n 's/^install ok installed \([0-9]*:\)\{0,1\}\([0-9]*\)\..*/\2/p')
 if [[ -z $qemu_version || $qemu_version -lt 10 ]]; then
     sudo=""
