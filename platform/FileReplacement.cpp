@@ -13,7 +13,7 @@
 namespace platform {
 namespace {
 
-// The part of a temporary name that follows the target's name.
+// What a temporary name carries after the target's name.
 constexpr char kMarker[] = ".tmp";
 
 std::string LastPart(const std::string& path) {
