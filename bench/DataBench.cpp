@@ -262,10 +262,8 @@ double WriteBackup(TMDataSet& ds, const std::string& path, int& blocks) {
     return CpuNow() - t0;
 }
 
-// Restores path into a new dataset; seconds.
-double RestoreBackup(const std::string& path, int& records) {
-    double t0 = CpuNow();
-    TMBackup backup;
+// Opens the backup at path and indexes its blocks, as every reader of a whole file starts.
+void OpenForReading(TMBackup& backup, const std::string& path) {
     backup.SetPath(path);
     TMBackupHeader r;
     int count = 0;
@@ -273,6 +271,13 @@ double RestoreBackup(const std::string& path, int& records) {
     backup.BeginRestore(r, count, last);
     int he = 0, de = 0;
     backup.CreateBlockIndex(he, de);
+}
+
+// Restores path into a new dataset; seconds.
+double RestoreBackup(const std::string& path, int& records) {
+    double t0 = CpuNow();
+    TMBackup backup;
+    OpenForReading(backup, path);
     auto* back = new TMDataSet;
     for (int n = 0; backup.ReadBlock("Towary", n, back, false, false); ++n) {
     }
@@ -390,13 +395,7 @@ std::uint64_t WriteVerifyFile(TMDataSet& ds, const std::string& path, bool damag
 double VerifyOnce(const std::string& path, int& unreadable) {
     double t0 = CpuNow();
     TMBackup backup;
-    backup.SetPath(path);
-    TMBackupHeader r;
-    int count = 0;
-    bool last = false;
-    backup.BeginRestore(r, count, last);
-    int he = 0, de = 0;
-    backup.CreateBlockIndex(he, de);
+    OpenForReading(backup, path);
     unreadable = 0;
     for (int i = 0; i < backup.GetBlockIndexSize(); ++i) {
         TMDataSet ds;
