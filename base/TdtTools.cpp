@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr double kMsPerDay = 86400000.0;
+constexpr double kDayInMs = 86400000.0;
 
 using text_basics::IsDigit;
 using text_basics::Trim;
@@ -170,7 +170,7 @@ TDateTime ReadDateTime(const std::string& text, bool fourDigitYear) {
 // Whole milliseconds from the epoch, as the value's parts are written.
 bool ToMilliseconds(TDateTime value, long long& ms) {
     if (!(value > kMinDateTime - 1 && value < kMaxDateTime + 1)) return false;
-    ms = std::llround(value * kMsPerDay);
+    ms = std::llround(value * kDayInMs);
     return true;
 }
 
@@ -187,7 +187,7 @@ TDateTime TdtTools::Date() const {
 TDateTime TdtTools::Time() const {
     long long ms = 0;
     if (!ToMilliseconds(value_, ms)) return std::fabs(value_ - std::trunc(value_));
-    return static_cast<double>((ms < 0 ? -ms : ms) % 86400000LL) / kMsPerDay;
+    return static_cast<double>((ms < 0 ? -ms : ms) % 86400000LL) / kDayInMs;
 }
 
 TdtTools& TdtTools::FromString(const std::string& text, TdtFormat format) {

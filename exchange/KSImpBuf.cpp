@@ -25,10 +25,6 @@ namespace {
 enum SalesColumn : int { sPlu, sQuantity, sValue, sSave, sIdentifier };
 enum TaxColumn : int { xTaxno, xNetto, xVat, xBrutto };
 
-std::string Time17(double t) {
-    return TdtTools(t).ToString(TdtTools::fmtDateTimeCompressed);
-}
-
 int HourOf(double t) {
     int h = 0, m = 0, s = 0, ms = 0;
     DecodeTime(t, h, m, s, ms);
@@ -370,8 +366,8 @@ void KSImpBuf::AddLiniaParEx(const std::string& ident, long double amount1, long
         throw Exception(std::string("KSExpBuf::AddLiniaParEx() - nieprawidłowy _ident"_pl));
     }
     liniaParText_ += "PAR;" + first + ";" + second + ";" + Amount0(amount1) + ";" + Amount0(amount2) + ";" +
-                     Amount0(amount3) + ";" + exchange_text::Field(text) + ";" + Time17(time) + ";" +
-                     (number1 >= 0 ? std::to_string(number1) : std::string()) + ";" +
+                     Amount0(amount3) + ";" + exchange_text::Field(text) + ";" + exchange_text::Time17(time) +
+                     ";" + (number1 >= 0 ? std::to_string(number1) : std::string()) + ";" +
                      (number2 >= 0 ? std::to_string(number2) : std::string()) + "\r\n";
 }
 
@@ -482,8 +478,8 @@ void KSImpBuf::MakeStanKasyStr() {
     if (kasNrKasjeraSet_) stanKasy_ += Format("KAS_NR_KASJERA;%d\r\n", kasNrKasjera_);
     if (kasNazwiskoSet_) stanKasy_ += "KAS_NAZWISKO;" + exchange_text::Field(kasNazwisko_) + "\r\n";
     if (kasUprawnSet_) stanKasy_ += Format("KAS_UPRAWN;%d\r\n", kasUprawn_);
-    if (kasZmstartSet_) stanKasy_ += "KAS_ZMSTART;" + Time17(kasZmstart_) + "\r\n";
-    if (kasBiezSet_) stanKasy_ += "KAS_BIEZ;" + Time17(kasBiez_) + "\r\n";
+    if (kasZmstartSet_) stanKasy_ += "KAS_ZMSTART;" + exchange_text::Time17(kasZmstart_) + "\r\n";
+    if (kasBiezSet_) stanKasy_ += "KAS_BIEZ;" + exchange_text::Time17(kasBiez_) + "\r\n";
     amount(aStankasy, "KAS_STANKASY");
     amount(aKarty, "KAS_KARTY");
     amount(aBony, "KAS_BONY");
@@ -578,7 +574,7 @@ void KSImpBuf::WriteToFile(TMFile& file, bool stripZeros) {
         out << "\r\n[STAN_KASY]\r\n" + text + "\r\n";
     }
     auto flag = [](bool b) { return b ? 'T' : 'N'; };
-    out << "\r\n[FLAGI]\r\nDATA_SPRZEDAZY;" + Time17(DataSprzedazy) + "\r\n";
+    out << "\r\n[FLAGI]\r\nDATA_SPRZEDAZY;" + exchange_text::Time17(DataSprzedazy) + "\r\n";
     out << Format(
         "FISK_Z_PLU;%c\r\nNADPISZ_FISK;%c\r\nNADPISZ_OPAK;%c\r\nPODSUMUJ_OPAK;%c\r\nNADPISZ_PLU;%c\r\n"
         "DOKLEJ_PLU;%c\r\n",

@@ -9,10 +9,6 @@
 
 namespace {
 
-std::string Time17(double t) {
-    return TdtTools(t).ToString(TdtTools::fmtDateTimeCompressed);
-}
-
 std::string Optional(std::int32_t v) {
     return v == -1 ? std::string() : std::to_string(v);
 }
@@ -26,14 +22,14 @@ void Put(TMFile& file, const std::string& text) {
 std::string SKXPosition::ToString() const {
     return "ZAW;" + Optional(plu) + ";" + exchange_text::Field(barcode) + ";" + std::to_string(quantity) +
            ";" + std::to_string(value) + ";" + std::to_string(field1) + ";" + std::to_string(field2) + ";" +
-           Time17(time) + "\n";
+           exchange_text::Time17(time) + "\n";
 }
 
 std::string SKXPayment::ToString() const {
     std::string s = "PMT;" + std::to_string(kind) + ";" + std::to_string(amount) + ";" +
                     std::to_string(multiplier) + ";" + std::to_string(field1) + ";" + std::to_string(field2) +
                     ";" + std::to_string(field3) + ";" + (last ? "1" : "0") + ";" + (flag ? "1" : "0") + ";" +
-                    exchange_text::Field(text) + ";" + Time17(time);
+                    exchange_text::Field(text) + ";" + exchange_text::Time17(time);
     if (extNumber != -1)
         s += ";" + std::to_string(extNumber) + ";" + exchange_text::Field(extText) + ";" +
              std::to_string(extField1) + ";" + std::to_string(extField2);
@@ -48,12 +44,12 @@ void SKXParagon::Uzupelnij(std::int32_t otherNumer, double otherTime) {
 SKXParagon::~SKXParagon() = default;
 
 std::string SKXParagon::HeadText() const {
-    std::string head = "\r\n[Paragon nr " + std::to_string(numer) + "]\r\n" + (ksk ? "KSK;" : "TRN;") +
-                       std::to_string(headField1) + ";" + std::to_string(numer) + ";" +
-                       std::to_string(CountPositions()) + ";" + std::to_string(CountPayments()) + ";" +
-                       Optional(headField2) + ";" + Optional(headField3) + ";" +
-                       exchange_text::Field(headText) + ";" + Optional(headField4) + ";" + Time17(time) +
-                       ";" + std::to_string(discount) + ";" + std::to_string(headField5);
+    std::string head =
+        "\r\n[Paragon nr " + std::to_string(numer) + "]\r\n" + (ksk ? "KSK;" : "TRN;") +
+        std::to_string(headField1) + ";" + std::to_string(numer) + ";" + std::to_string(CountPositions()) +
+        ";" + std::to_string(CountPayments()) + ";" + Optional(headField2) + ";" + Optional(headField3) +
+        ";" + exchange_text::Field(headText) + ";" + Optional(headField4) + ";" +
+        exchange_text::Time17(time) + ";" + std::to_string(discount) + ";" + std::to_string(headField5);
     // The head has room for 255 characters: a long header text is cut, the line end stays.
     constexpr std::size_t kHead = 255;
     if (head.size() + 2 > kHead) head.resize(kHead - 2);
@@ -83,7 +79,7 @@ std::string SKXOther::ToString() const {
     return std::string(kKeywords[typOperacji]) + exchange_text::Field(text1) + ";" +
            exchange_text::Field(text2) + ";" + std::to_string(positions.size()) + ";" +
            std::to_string(payments.size()) + ";" + std::to_string(field1) + ";" + std::to_string(field2) +
-           ";;0;" + Time17(time) + ";;" + exchange_text::Field(text3) + "\r\n";
+           ";;0;" + exchange_text::Time17(time) + ";;" + exchange_text::Field(text3) + "\r\n";
 }
 
 void SKXOther::WriteBlock(TMFile& file) const {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/TdtTools.h"
+
 namespace exchange_text {
 
 inline std::string Blanked(std::string_view text, std::string_view breakers) {
@@ -23,6 +25,11 @@ inline std::string Field(std::string_view text) {
 // A parameter's name or value, which "=" would also split.
 inline std::string ParameterPart(std::string_view text) {
     return Blanked(text, std::string_view(";\r\n\0=", 5));
+}
+
+// A date and time as one field: 17 digits, year down to milliseconds.
+inline std::string Time17(double t) {
+    return TdtTools(t).ToString(TdtTools::fmtDateTimeCompressed);
 }
 
 } // namespace exchange_text

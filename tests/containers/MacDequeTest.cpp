@@ -7,14 +7,9 @@
 #include <random>
 #include <vector>
 
-namespace {
+#include "Tags.h"
 
-void* Tag(std::intptr_t v) {
-    return reinterpret_cast<void*>(v);
-}
-std::intptr_t Untag(void* p) {
-    return reinterpret_cast<std::intptr_t>(p);
-}
+namespace {
 
 // The blocks add up to the count and each holds 1 to M items.
 void ExpectSoundBlocks(const TMacDeque& d) {

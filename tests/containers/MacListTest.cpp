@@ -5,14 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+#include "Tags.h"
 
-void* Tag(std::intptr_t v) {
-    return reinterpret_cast<void*>(v);
-}
-std::intptr_t Untag(void* p) {
-    return reinterpret_cast<std::intptr_t>(p);
-}
+namespace {
 
 std::vector<std::intptr_t> Items(TMacList& l) {
     std::vector<std::intptr_t> out;

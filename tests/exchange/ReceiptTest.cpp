@@ -96,19 +96,19 @@ TEST(SKXParagon, ALongHeadIsCutBeforeItsLineEnd) {
     EXPECT_EQ(head.substr(0, 20), "\r\n[Paragon nr 1]\r\nTR");
 }
 
-int g_pauses = 0;
-void CountPause(std::uint32_t ms) {
-    if (ms == 100) ++g_pauses;
+int g_hundredMsPauses = 0;
+void CountHundredMsPause(std::uint32_t ms) {
+    if (ms == 100) ++g_hundredMsPauses;
 }
 
 TEST(SKXParagon, PausesAfterEveryHundredthLine) {
     SKXParagon r;
     for (int k = 0; k < 250; ++k) r.AddPosition().plu = k;
-    g_pauses = 0;
-    auto previous = platform::SetSleepHook(&CountPause);
+    g_hundredMsPauses = 0;
+    auto previous = platform::SetSleepHook(&CountHundredMsPause);
     WriteBlock([&](TMFile& f) { r.WriteBlock(f); });
     platform::SetSleepHook(previous);
-    EXPECT_EQ(g_pauses, 2);
+    EXPECT_EQ(g_hundredMsPauses, 2);
 }
 
 TEST(SKXOther, OperationTextAndBlock) {

@@ -20,7 +20,7 @@ namespace {
 
 using testing_support::TempDir;
 
-const double kTime = EncodeDate(2026, 3, 9) + EncodeTime(14, 5, 6, 7);
+const double kWrittenAt = EncodeDate(2026, 3, 9) + EncodeTime(14, 5, 6, 7);
 
 std::string Blanked(std::string text, const std::string& breakers) {
     for (char& c : text)
@@ -102,7 +102,7 @@ std::string SavedSales(KSImpBuf& buf, bool stripZeros = false) {
 // The parameter is given apart, since an "=" in it is a separator too.
 std::string SalesFileWith(const std::string& text, const std::string& parameter) {
     KSImpBuf buf;
-    buf.DataSprzedazy = kTime;
+    buf.DataSprzedazy = kWrittenAt;
     buf.SaveReceipts = true;
     buf.AddPlu("1" + text, 1, 5, eiPlu);
     buf.AddPlu("2" + text, 2, 7, eiBarcode);
@@ -115,26 +115,26 @@ std::string SalesFileWith(const std::string& text, const std::string& parameter)
     buf.Kas_AddWaluta("W" + text, 0, 5, 2); // found again: one block with the sums
     auto* receipt = new SKXParagon;
     receipt->numer = 1;
-    receipt->time = kTime;
+    receipt->time = kWrittenAt;
     receipt->headText = text;
     SKXPosition& line = receipt->AddPosition();
     line.barcode = text;
     line.quantity = 1;
-    line.time = kTime;
+    line.time = kWrittenAt;
     SKXPayment& plain = receipt->AddPayment();
     plain.text = text;
-    plain.time = kTime;
+    plain.time = kWrittenAt;
     SKXPayment& extended = receipt->AddPayment();
     extended.text = text;
     extended.extNumber = 5;
     extended.extText = text;
-    extended.time = kTime;
+    extended.time = kWrittenAt;
     buf.AddReceipt(receipt);
     auto* other = new SKXOther;
     other->text1 = text;
     other->text2 = text;
     other->text3 = text;
-    other->time = kTime;
+    other->time = kWrittenAt;
     other->positions.push_back(std::make_unique<SKXPosition>());
     other->positions.back()->barcode = text;
     buf.AddReceiptOtherInfo(other);
@@ -199,8 +199,8 @@ TEST(TextsInLines, TheReceiptLinesKeepEveryLineWhole) {
     for (const std::string& text : BreakingTexts()) {
         SCOPED_TRACE("text [" + text + "]");
         KSImpBuf buf;
-        buf.AddLiniaParEx(text, 1, 2, 3, text, kTime, 4, 5, eiPlu);
-        buf.AddLiniaParEx(text, 1, 2, 3, text, kTime, -1, -1, eiBarcode);
+        buf.AddLiniaParEx(text, 1, 2, 3, text, kWrittenAt, 4, 5, eiPlu);
+        buf.AddLiniaParEx(text, 1, 2, 3, text, kWrittenAt, -1, -1, eiBarcode);
         const std::string t = Field(text);
         EXPECT_EQ(buf.LiniePar(), "PAR;" + t + ";;1;2;3;" + t + ";20260309140506007;4;5\r\n" + "PAR;;" + t +
                                       ";1;2;3;" + t + ";20260309140506007;;\r\n");
@@ -276,7 +276,7 @@ TEST(TextsInLines, RandomTextsComeBackFromTheirFields) {
             currencies.push_back(std::to_string(k) + random.Text());
             sales += KSWymiana{currencies.back(), k, 10};
             parTexts.push_back(random.Text());
-            sales.AddLiniaParEx(codes.back(), 0, 0, 0, parTexts.back(), kTime, k, -1, kinds.back());
+            sales.AddLiniaParEx(codes.back(), 0, 0, 0, parTexts.back(), kWrittenAt, k, -1, kinds.back());
             KSTowRec r;
             r.plu = k + 1;
             r.org_barcode = codes.back();

@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "PlainText.h"
 #include "ToolsLocale.h"
 #include "base/Exception.h"
 #include "base/TdtTools.h"
@@ -17,10 +18,6 @@ using F = TdtTools::TdtFormat;
 
 TDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
     return CombineDateTime(EncodeDate(y, mo, d), EncodeTime(h, mi, s, ms));
-}
-
-std::string Pl(std::string_view s) {
-    return std::string(s);
 }
 
 struct WriteCase {

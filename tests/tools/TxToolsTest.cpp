@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "PlainText.h"
 #include "ToolsLocale.h"
 #include "base/Exception.h"
 #include "base/StringList.h"
@@ -27,10 +28,6 @@ std::string CaseName(const ::testing::TestParamInfo<TextCase>& info) {
 class TxToolsText : public ::testing::TestWithParam<TextCase> {};
 TEST_P(TxToolsText, GivesTheExpectedText) {
     EXPECT_EQ(GetParam().run(), GetParam().expected);
-}
-
-std::string Pl(std::string_view s) {
-    return std::string(s);
 }
 
 INSTANTIATE_TEST_SUITE_P(
