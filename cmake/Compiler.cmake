@@ -22,3 +22,9 @@ if(WIN32)
         add_compile_options(-msse2 -mfpmath=sse)
     endif()
 endif()
+
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # In a batch every source is an included file, and g++ then warns about each test fixture
+    # declared in an anonymous namespace: a header's concern, not a source's.
+    add_compile_options(-Wno-subobject-linkage)
+endif()

@@ -27,12 +27,15 @@ bash scripts/check-house-rules.sh
 bash scripts/docs.sh  # the driver writer's reference: fails on an undocumented public member
 
 jobs=$(nproc)
-werror=-DVX_WERROR=ON
+# Warnings are errors here. Each preset is built from nothing, so its sources compile in batches
+# (unity builds): the shared headers and inline code are compiled once per batch rather than once
+# per file, about 40 % less work. The quick loop of the README configures without it.
+configure_options="-DVX_WERROR=ON -DCMAKE_UNITY_BUILD=ON"
 
 build() {  # preset: configure, build, and install into dist/<preset> (end-to-end tests use it)
     step "configure, build and install: $1"
     echo "=== configure and build: $1"
-    cmake --preset "$1" $werror >/dev/null
+    cmake --preset "$1" $configure_options >/dev/null
     cmake --build --preset "$1" -j "$jobs"
     cmake --install "build/$1" --prefix "dist/$1" >/dev/null
 }
@@ -61,7 +64,7 @@ run_tests linux
 # ThreadSanitizer: only the threaded tests are built and run.
 step "configure and build: linux-tsan"
 echo "=== configure and build: linux-tsan (threaded tests)"
-cmake --preset linux-tsan $werror >/dev/null
+cmake --preset linux-tsan $configure_options >/dev/null
 cmake --build --preset linux-tsan -j "$jobs" --target files_thread_tests
 run_tests linux-tsan
 
@@ -78,7 +81,7 @@ echo "=== Windows part (win64 and win32 built, packed, tested) in $(( $(date +%s
 # The clang build: the libFuzzer targets, each run briefly over its seeds.
 step "configure and build: fuzz"
 echo "=== configure and build: fuzz"
-cmake --preset fuzz $werror >/dev/null
+cmake --preset fuzz $configure_options >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 step "fuzz run"
 bash scripts/fuzz.sh 5

@@ -458,7 +458,7 @@ TEST(InstallationCheckFiles, ExportResultRandomRoundTrip) {
 
 } // namespace
 
-#ifdef VX_INSTALL_BIN
+#ifdef VX_OTHER_ARCHITECTURE_BIN
 // The installed pondero.exe beside the installed CASPRTC.DLL of its own build and of the other
 // Windows build, read from their real headers. Skipped until both builds are installed.
 TEST(InstallationCheckInstalled, BothArchitecturesOfTheConnectionLibrary) {
