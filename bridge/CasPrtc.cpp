@@ -4,6 +4,7 @@
 
 #include "base/Exception.h"
 #include "bridge/ImageArchitecture.h"
+#include "bridge/ProgramFolder.h"
 #include "platform/Cp1250.h"
 #include "platform/Files.h"
 
@@ -23,6 +24,8 @@ CasPrtcLibrary::~CasPrtcLibrary() {
 
 const CasPrtcFunctions& CasPrtcLibrary::Functions() {
     if (loaded_) return functions_;
+    // Joined to an empty folder the name alone would go to the system's library search.
+    RequireProgramFolder(folder_);
     std::string path = platform::JoinPath(folder_, CasPrtcFileName());
     if (!platform::FileExists(path))
         throw Exception(std::string("Brak biblioteki komunikacyjnej wagi "_pl) + CasPrtcFileName() +

@@ -8,6 +8,7 @@
 #include "base/TextBasics.h"
 #include "bridge/BridgeText.h"
 #include "bridge/GoodsFile.h"
+#include "bridge/ProgramFolder.h"
 #include "bridge/RequestFile.h"
 #include "bridge/WagiCASPLU.h"
 #include "platform/Cp1250.h"
@@ -204,6 +205,7 @@ void TFrmSubiekt::ProcessRequest() {
 }
 
 void TFrmSubiekt::RunRequest() {
+    RequireProgramFolder(folders_.Program);
     std::string settingsPath = platform::FindFileIgnoringCase(folders_.Current, kSettingsFile);
     if (!settingsPath.empty()) ReadSettingsFile(ReadFile(settingsPath));
     std::string requestPath = platform::FindFileIgnoringCase(folders_.Current, kRequestFile);

@@ -1,9 +1,11 @@
 # What a shop installs, made by CPack from a Windows build (`cpack` in the build folder):
 #   vxlumo-<version>-<arch>-sklep.zip  pondero.exe, vxlumo.dll and README-Windows.txt, stripped
 #   vxlumo-<version>-<arch>-debug.zip  their debug information (*.debug) for crash analysis
-#   vxlumo-<version>-<arch>.exe        the NSIS installer of the shop's files: Polish, each
-#                                      program into a folder the user chooses, vxlumo-tool.exe
-#                                      with its shortcut "Sprawdź instalację wagi", an uninstaller
+#   vxlumo-<version>-<arch>.exe        the NSIS installer of the shop's files: Polish, pondero.exe
+#                                      and vxlumo.dll each into a folder the user chooses (on an
+#                                      update the folders in use), the uninstaller and
+#                                      vxlumo-tool.exe (shortcut "Sprawdź instalację wagi") under
+#                                      Program Files
 # and what a driver writer builds with:
 #   vxlumo-<version>-<arch>-sdk.zip    the public headers, vxlumo.dll with its import library, the
 #                                      CMake package, the reference (doc/html), vxlumo-tool and
@@ -52,7 +54,14 @@ set(CPACK_COMPONENTS_ALL pondero driver docs debug devel sdk tool)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
 set(CPACK_NSIS_PACKAGE_NAME "vxlumo ${PROJECT_VERSION} (${VX_PACKAGE_ARCH})")
-set(CPACK_NSIS_DISPLAY_NAME "vxlumo ${PROJECT_VERSION} - wagi CAS")
+# One entry in "Programy i funkcje" per architecture: the version is its own column there.
+if(VX_PACKAGE_ARCH STREQUAL "win64")
+    set(CPACK_NSIS_DISPLAY_NAME "vxlumo - wagi CAS (64-bitowy)")
+else()
+    set(CPACK_NSIS_DISPLAY_NAME "vxlumo - wagi CAS (32-bitowy)")
+endif()
+set(CPACK_VX_ARCH ${VX_PACKAGE_ARCH})
+set(CPACK_VX_VERSION4 "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
 # Our own installer script (packaging/NSIS.template.in) and the per-generator component choice.
 set(CPACK_MODULE_PATH ${PROJECT_SOURCE_DIR}/packaging)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/CPackProject.cmake)

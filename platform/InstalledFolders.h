@@ -1,6 +1,7 @@
 #pragma once
 // Where the shop's installer put the programs, as it recorded them under its uninstall key in
-// the local machine's registry: the folder of pondero.exe (InstallLocation) and the SKX driver
+// the local machine's registry (in the view of this program's architecture, where the installer
+// of the same architecture writes): the folder of pondero.exe (ScaleFolder) and the SKX driver
 // folder (SkxDriverFolder). Only the support tool reads this.
 #include <string>
 #include <vector>

@@ -21,4 +21,12 @@ VXLUMO_API bool LibraryErrorIsBadFormat();
 // given, "libname.so" in lower case elsewhere.
 VXLUMO_API std::string LibraryFileName(const std::string& name);
 
+// Restricts where this process looks for a library named without a folder, for every later load
+// (its own and those of the libraries it loads): the program's own folder and the system folder,
+// never the current folder, which for a program started by another is that program's exchange
+// folder. Call it first in main, before anything is loaded by name. False when the system has no
+// such restriction (then at least the current folder is taken out of the search). Nothing to do
+// where libraries named without a folder are never searched for in the current folder.
+VXLUMO_API bool RestrictLibrarySearch();
+
 } // namespace platform

@@ -13,7 +13,8 @@ VXLUMO_API bool SetCurrentDirectory(const std::string& path);
 VXLUMO_API std::string TempDirectory();    // with a trailing separator, as the system gives it
 VXLUMO_API std::string SystemDirectory();  // Windows: System32; POSIX: /usr/bin
 VXLUMO_API std::string WindowsDirectory(); // Windows: the Windows folder; POSIX: /
-// The folder of the running executable, with the separator at its end.
+// The folder of the running executable, with the separator at its end; empty when the system
+// cannot tell it (a caller must not take the current folder for it).
 VXLUMO_API std::string ExecutableDirectory();
 // The folder of the loaded library that holds this code (the executable's when linked statically).
 VXLUMO_API std::string ModuleDirectory();

@@ -47,4 +47,13 @@ if [ ${#layered[@]} -gt 0 ]; then
     fi
 fi
 
+# vxlumo.dll runs inside the SKX host, whose library search it cannot restrict: it loads no
+# library at all, so none can come from the host's current folder. (The platform layer's loader is
+# for the programs, which restrict their search first, and takes the paths they give it.)
+echo "=== house rules: the driver library loads no library"
+if git grep -nE '(platform::)?LoadLibrary\s*\(' -- base data exchange driver; then
+    echo "A library loaded inside vxlumo.dll: load it by full path in a program, not in the library." >&2
+    status=1
+fi
+
 exit $status

@@ -3,10 +3,13 @@
 #include <iostream>
 
 #include "platform/CommandLine.h"
+#include "platform/Library.h"
 #include "platform/Terminal.h"
 #include "tool/Commands.h"
 
 int main(int argc, char** argv) {
+    // Run in a shop's folders, by whoever helps them: no library from the current folder.
+    platform::RestrictLibrarySearch();
     platform::UseUtf8Console();
     std::vector<std::string> args = platform::CommandLineArguments(argc, argv);
     if (!args.empty()) args.erase(args.begin());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/ScaleClient.h"
+#include "platform/Library.h"
 
 namespace {
 
@@ -31,6 +32,10 @@ struct Connection {
 
 struct Library {
     std::mutex lock;
+    // The communication and interpreter libraries, loaded by the names the program gives, as the
+    // scale maker's library loads them: the system's library search decides where they come
+    // from. This stand-in works without them; a name that does not load is only remembered.
+    std::map<std::string, platform::LibraryHandle> loaded;
     std::uint8_t commKind = 0;
     std::string commLibrary;
     std::map<std::pair<int, int>, std::string> interpreters;
@@ -69,6 +74,12 @@ void Close(Connection& c, std::size_t position) {
     }
 }
 
+// Loads a library by its bare name once; kept until the process ends.
+void LoadNamed(Library& s, const std::string& name) {
+    if (s.loaded.count(name)) return;
+    s.loaded[name] = platform::LoadLibrary(name);
+}
+
 } // namespace
 
 extern "C" {
@@ -79,6 +90,7 @@ std::int32_t CASPRTC_CALL SetCommLibrary(std::uint8_t kind, const char* library)
     std::lock_guard guard(s.lock);
     s.commKind = kind;
     s.commLibrary = library;
+    LoadNamed(s, s.commLibrary);
     return 1;
 }
 
@@ -87,6 +99,7 @@ std::int32_t CASPRTC_CALL AddInterpreter(std::uint8_t group, std::uint16_t model
     Library& s = State();
     std::lock_guard guard(s.lock);
     s.interpreters[{group, model}] = library;
+    LoadNamed(s, library);
     return 1;
 }
 

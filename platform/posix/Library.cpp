@@ -41,4 +41,10 @@ std::string LibraryFileName(const std::string& name) {
     return "lib" + lower + ".so";
 }
 
+bool RestrictLibrarySearch() {
+    // dlopen looks for a bare name in the configured system folders and the run path, never in
+    // the current folder.
+    return true;
+}
+
 } // namespace platform

@@ -59,7 +59,7 @@ std::string WindowsDirectory() {
 std::string ExecutableDirectory() {
     char buf[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return WithTrailingSlash(CurrentDirectory());
+    if (n <= 0) return std::string(); // never the current folder in its place
     buf[n] = 0;
     return cp1250::FromUtf8(FolderOf(buf));
 }

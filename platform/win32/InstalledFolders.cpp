@@ -11,7 +11,7 @@ std::vector<std::string> InstalledFolders(const std::string& uninstallKey) {
     if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, win32::Wide(uninstallKey).c_str(), 0, KEY_READ, &key) !=
         ERROR_SUCCESS)
         return folders;
-    for (const wchar_t* name : {L"InstallLocation", L"SkxDriverFolder"}) {
+    for (const wchar_t* name : {L"ScaleFolder", L"SkxDriverFolder"}) {
         wchar_t value[1024] = {};
         DWORD size = sizeof value - sizeof(wchar_t), type = 0;
         if (::RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) ==

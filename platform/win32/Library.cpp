@@ -49,4 +49,23 @@ std::string LibraryFileName(const std::string& name) {
     return name + ".DLL";
 }
 
+bool RestrictLibrarySearch() {
+    // The legacy search order ends with the current folder and PATH; an empty DLL directory takes
+    // the current folder out of it even where the default directories below are missing.
+    bool currentFolderOut = ::SetDllDirectoryW(L"") != FALSE;
+    // SetDefaultDllDirectories came with Windows 8 (and an update of Windows 7): looked up, not
+    // imported, so that the program still starts without it.
+    using SetDefaultDirectories = BOOL(WINAPI*)(DWORD);
+    HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+    auto setDefault = kernel ? reinterpret_cast<SetDefaultDirectories>(reinterpret_cast<void*>(
+                                   ::GetProcAddress(kernel, "SetDefaultDllDirectories")))
+                             : nullptr;
+    bool restricted =
+        setDefault && setDefault(LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32) != FALSE;
+    // SearchPath (used by the shell for programs named without a folder) looks in the system
+    // folders before the current one.
+    ::SetSearchPathMode(BASE_SEARCH_PATH_ENABLE_SAFE_SEARCHMODE | BASE_SEARCH_PATH_PERMANENT);
+    return restricted && currentFolderOut;
+}
+
 } // namespace platform

@@ -13,9 +13,10 @@ using win32::Wide;
 
 namespace {
 
+// Empty when the path names no folder: never the current folder in its place.
 std::string FolderOf(const std::wstring& path) {
     auto pos = path.find_last_of(L"\\/");
-    return Narrow(pos == std::wstring::npos ? std::wstring(L".\\") : path.substr(0, pos + 1));
+    return pos == std::wstring::npos ? std::string() : Narrow(path.substr(0, pos + 1));
 }
 
 std::wstring ModulePath(HMODULE module) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "Fakes.h"
+#include "base/Exception.h"
+#include "bridge/ProgramFolder.h"
 #include "platform/Cp1250.h"
 #include "platform/Files.h"
 #include "platform/Locale.h"
@@ -499,6 +501,25 @@ TEST_F(FrmSubiektTest, ProgramFolderEndsWithSeparator) {
     EXPECT_EQ(form->ProgramFolder(), program.Cp1250() + platform::PathSeparator());
     bridge::TFrmSubiekt f(view, errors, runner, library, {"", "/x/"});
     EXPECT_EQ(f.ProgramFolder(), "/x/");
+}
+
+// A run that cannot tell its own folder takes nothing from the current folder in its place: every
+// operation is refused with a report, the sending program is not started, and the connection
+// library is not looked for by its bare name.
+TEST_F(FrmSubiektTest, UnknownProgramFolderRefusesEveryOperation) {
+    bridge::CasPrtcLibrary unloaded{std::string()};
+    for (const std::string& operation : {kSend, kDelete, kTest}) {
+        SCOPED_TRACE(operation);
+        current.Write("Prog_kom.cfg", kSettings);
+        current.Write("ster_uni.xml", Request(operation, kTwoGoods));
+        bridge::TFrmSubiekt f(view, errors, runner, unloaded, {current.Cp1250(), std::string()});
+        f.ConnectionSleep = [](std::uint32_t) {};
+        f.TimerTick();
+        EXPECT_EQ(current.Read("Raport.xml"), ExpectedReport("C", bridge::UnknownProgramFolderMessage()));
+        EXPECT_TRUE(runner.Calls.empty());
+        EXPECT_TRUE(errors.Shown.empty());
+    }
+    EXPECT_THROW(unloaded.Functions(), Exception);
 }
 
 } // namespace

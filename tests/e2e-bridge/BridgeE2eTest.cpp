@@ -304,4 +304,30 @@ TEST_F(BridgeE2e, SendWithoutTheSendingProgramReportsIt) {
               std::string::npos);
 }
 
+#ifdef VX_MARKER_LIBRARY
+// The names pondero hands to the connection library are looked for beside pondero.exe, where the
+// scale maker puts them, and in the system folder, never in the current folder: Subiekt's
+// exchange folder, which every user of the shop can write. A library that leaves a mark in the
+// current folder when loaded stands under each name, first in the current folder alone, then
+// beside pondero.exe (which shows that the connection library does load them).
+TEST_F(BridgeE2e, LibrariesNamedToTheConnectionLibraryNeverComeFromTheCurrentFolder) {
+    const fs::path marker = VX_MARKER_LIBRARY;
+    const fs::path mark = currentDir / "biblioteka-wczytana.txt";
+    const char* const names[] = {"CASTCPIP.DLL", "CLInterpreter.dll", "LPInterpreter.dll"};
+    int port = StartScale();
+    ASSERT_GT(port, 0);
+    WriteBytes(currentDir / "Prog_kom.cfg", Settings(port));
+    WriteBytes(currentDir / "ster_uni.xml", Request("SprawdzeniePołączenia"_pl));
+    for (const char* name : names) fs::copy_file(marker, currentDir / name);
+    ASSERT_EQ(RunPondero(), 0);
+    EXPECT_EQ(RaportXml(), ExpectedReport("OK"));
+    EXPECT_FALSE(fs::exists(mark)) << "loaded from the current folder: " << ReadBytes(mark);
+
+    for (const char* name : names) fs::rename(currentDir / name, programDir / name);
+    ASSERT_EQ(RunPondero(), 0);
+    EXPECT_EQ(RaportXml(), ExpectedReport("OK"));
+    EXPECT_EQ(ReadBytes(mark), "loaded\nloaded\nloaded\n");
+}
+#endif
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "PolishTranslation.h"
 #include "SubiektWindow.h"
 #include "bridge/SendingProgram.h"
+#include "platform/Library.h"
 #include "platform/Locale.h"
 #include "platform/System.h"
 
@@ -16,6 +17,7 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
+    platform::RestrictLibrarySearch();
     QApplication app(argc, argv);
     QApplication::setApplicationName("pondero");
     InstallPolishTranslation(app);

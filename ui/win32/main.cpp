@@ -4,11 +4,14 @@
 #include <string>
 
 #include "bridge/SendingProgram.h"
+#include "platform/Library.h"
 #include "platform/Locale.h"
 #include "platform/System.h"
 #include "ui/win32/SubiektWindow.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int showCommand) {
+    // Before anything is loaded by name: Subiekt starts pondero in its exchange folder.
+    platform::RestrictLibrarySearch();
     platform::LoadSystemLocale();
 
     // Test-only: PONDERO_TEST_CLOSE_AFTER_TIMER=1 or --test-close-after-timer closes the window,
