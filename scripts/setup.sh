@@ -11,6 +11,7 @@ packages=(
     qt6-translations-l10n fonts-liberation2
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
     wine wine64 fonts-wine xvfb xauth locales
+    xdotool # presses the installer's buttons as a person would (tests/installer)
     libc-l10n # the C library's Polish texts of system errors (Linux builds)
     nsis
     time bc

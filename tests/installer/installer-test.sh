@@ -7,6 +7,7 @@
 #   3. this installer run as an update with no folders: it takes the folders in use, replaces our
 #      programs there, moves what an administrator runs under Program Files, keeps the shop's
 #      files and leaves one uninstall entry with the new version;
+#      the same update run by hand, every page accepted with Enter (xdotool on the X display);
 #   4. one send through the installed pondero.exe and the installation check from its shortcut's
 #      place (only OK lines);
 #   5. an installed version newer than the installer: it stops, changing nothing, unless told
@@ -26,7 +27,9 @@ for f in "$installer" "$bin/CAScale.exe" "$bin/CASPRTC.DLL" "$bin/scalesim.exe" 
     "$bin/pondero.exe" "$bin/vxlumo.dll" "$bin/vxlumo-tool.exe" "$readme"; do
     [[ -e "$f" ]] || { echo "installer-test: $f is not there"; exit 77; }
 done
-command -v makensis >/dev/null || { echo "installer-test: makensis is not there"; exit 77; }
+for tool in makensis xdotool; do
+    command -v $tool >/dev/null || { echo "installer-test: $tool is not there"; exit 77; }
+done
 
 version=$(basename "$installer" .exe | sed -n 's/^vxlumo-\(.*\)-win[0-9]*$/\1/p')
 uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
@@ -57,7 +60,8 @@ trap cleanup EXIT
 fail() { echo "installer-test: $*"; exit 1; }
 native() { printf 'Z:%s' "${1//\//\\}"; }
 # A value of the uninstall entry, or nothing.
-value() { $wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z]* *//p"; }
+# (reg writes in the ANSI code page of a Polish Windows.)
+value() { $wine reg query "$1" /v "$2" 2>/dev/null | iconv -f CP1250 -t UTF-8 | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z]* *//p"; }
 # The uninstall entries of ours in this architecture's view.
 entries() { $wine reg query "$uninstall" 2>/dev/null | tr -d '\r' | grep -ci '\\vxlumo-.*'"$arch"'$'; }
 # Runs an installer through cmd, as a shop's command line does (NSIS takes /D= only unquoted and
@@ -128,6 +132,33 @@ shop_files_kept || fail "the update changed the shop's files"
 [[ $(value "$key" ScaleFolder) == "$(native "$app")" ]] || fail "the entry's scale folder: $(value "$key" ScaleFolder)"
 [[ $(value "$key" UninstallString) == *'Program Files'*'\vxlumo\Odinstaluj.exe"' ]] ||
     fail "the registered uninstaller: $(value "$key" UninstallString)"
+
+# The same update run by a person who accepts every page: the folders it proposes are the ones in
+# use. Enter is pressed on the installer's window until it ends.
+touch -d '2001-01-01' "$app/pondero.exe" "$drivers/vxlumo.dll"
+cp "$installer" "$tmp/setup.exe"
+(cd "$tmp" && $wine setup.exe) &
+setup_pid=$!
+window=
+for _ in $(seq 1 300); do
+    window=$(xdotool search --name '^Instalator vxlumo' 2>/dev/null | head -1)
+    [[ -n $window ]] && break
+    sleep 0.2
+done
+[[ -n $window ]] || fail "the installer's window did not appear"
+for _ in $(seq 1 60); do
+    kill -0 "$setup_pid" 2>/dev/null || break
+    xdotool key --window "$window" Return 2>/dev/null
+    sleep 1
+done
+wait "$setup_pid" || fail "the installer run by hand returned $?"
+rm -f "$tmp/setup.exe"
+[[ $(stat -c %Y "$app/pondero.exe") != $(date -d '2001-01-01' +%s) ]] || fail "by hand: pondero.exe not replaced"
+[[ $(stat -c %Y "$drivers/vxlumo.dll") != $(date -d '2001-01-01' +%s) ]] || fail "by hand: vxlumo.dll not replaced"
+[[ ! -e "$progdir/pondero.exe" && ! -e "$progdir/Waga" && ! -e "$progdir/Sterownik SKX" ]] ||
+    fail "by hand: a second copy under Program Files: $(ls -R "$progdir")"
+[[ $(entries) == 1 ]] || fail "by hand: $(entries) uninstall entries"
+shop_files_kept || fail "the update by hand changed the shop's files"
 
 # 4. One send, as Subiekt makes it, with the scale maker's stand-ins beside the installed program.
 # Subiekt's own files of step 2 stand aside meanwhile: the send and the check use the current folder.
