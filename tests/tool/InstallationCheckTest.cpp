@@ -624,10 +624,12 @@ TEST(InstallationCheckFiles, TheResultFileIsReadOnlyInsideTheCheckedFolders) {
          CheckState::Warning, "nie jest plikiem wynik.exp w sprawdzanych folderach"},
         {"relative", [](const Installation&, const std::string&) { return std::string("wynik.exp"); },
          CheckState::Warning, "nie jest plikiem wynik.exp w sprawdzanych folderach"},
+#ifndef _WIN32
         // On Linux "//" at the start is a local path: were it opened, the damaged file would be read.
         {"two slashes",
          [](const Installation&, const std::string& o) { return "/" + I::In(o) + "wynik.exp"; },
          CheckState::Warning, "w ścieżce sieciowej .* — nie otwierano jej"},
+#endif
         {"a Windows share",
          [](const Installation&, const std::string&) { return std::string("\\\\serwer\\WYM\\wynik.exp"); },
          CheckState::Warning, "w ścieżce sieciowej „\\\\\\\\serwer\\\\WYM\\\\wynik.exp” — nie otwierano jej"},
