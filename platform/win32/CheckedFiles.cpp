@@ -28,8 +28,8 @@ ProbeOutcome ProbeWrite(const std::string& folder, const std::string& name) {
     const bool wrote =
         ::WriteFile(file, kText, sizeof kText - 1, &written, nullptr) && written == sizeof kText - 1;
     // Deleted through the handle: the file made here goes, whatever the name points to by then.
-    FILE_DISPOSITION_INFO disposition{};
-    disposition.DeleteFile = TRUE;
+    // Its one member is DeleteFile, which <windows.h> renamed as it renames the function.
+    FILE_DISPOSITION_INFO disposition{TRUE};
     const bool removed = deletable && ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
                                                                    sizeof disposition);
     const DWORD error = ::GetLastError();

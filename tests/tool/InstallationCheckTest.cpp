@@ -558,11 +558,6 @@ TEST(InstallationCheckFiles, ScaleCfgRandomRoundTrip) {
 
 namespace {
 
-std::string Utf8Path(const std::filesystem::path& path) {
-    auto u8 = path.u8string();
-    return std::string(u8.begin(), u8.end());
-}
-
 // A line of the given state whose text matches the expression.
 int Matching(const std::vector<CheckLine>& lines, CheckState state, const std::string& expression) {
     return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const CheckLine& l) {
@@ -662,6 +657,11 @@ TEST(InstallationCheckFiles, TheResultFileIsReadOnlyInsideTheCheckedFolders) {
 }
 
 #ifndef _WIN32
+
+std::string Utf8Path(const std::filesystem::path& path) {
+    auto u8 = path.u8string();
+    return std::string(u8.begin(), u8.end());
+}
 
 // Whatever stands under a probe's name, a link to a file of the person running the check above
 // all, the probe neither writes nor removes it.
