@@ -38,19 +38,19 @@ TEST(UserRightsWin32, AccessListsOfFolders) {
         {L"D:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;0x1200a9;;;BU)", false, false},
         // Users may change (add files, delete the folder itself) but not delete others' files.
         {L"D:P(A;;FA;;;BA)(A;;0x1301bf;;;BU)", true, false},
-        {L"D:P(A;;FA;;;WD)", true, true},                           // Everyone: full control
-        {L"D:P(A;;0x40;;;AU)", true, true},                         // Authenticated Users: delete children
-        {L"D:P(A;;GA;;;IU)", true, true},                           // INTERACTIVE: generic all
-        {L"D:P(A;;GW;;;BU)", true, false},                          // generic write: add files only
-        {L"D:P(A;;WD;;;BU)", true, true},                           // may change the access list
-        {L"D:P(A;;WO;;;BU)", true, true},                           // may take ownership
-        {L"D:P(D;;0x40;;;BU)(A;;FA;;;BU)", true, false},            // denied before allowed: stays denied
-        {L"D:P(A;;FA;;;BU)(D;;0x40;;;BU)", true, true},             // allowed before denied: stays allowed
-        {L"D:P(D;;FA;;;WD)(A;;FA;;;BU)", false, false},             // everything denied to everyone first
+        {L"D:P(A;;FA;;;WD)", true, true},                      // Everyone: full control
+        {L"D:P(A;;0x40;;;AU)", true, true},                    // Authenticated Users: delete children
+        {L"D:P(A;;GA;;;IU)", true, true},                      // INTERACTIVE: generic all
+        {L"D:P(A;;GW;;;BU)", true, false},                     // generic write: add files only
+        {L"D:P(A;;WD;;;BU)", true, true},                      // may change the access list
+        {L"D:P(A;;WO;;;BU)", true, true},                      // may take ownership
+        {L"D:P(D;;0x40;;;BU)(A;;0x1301ff;;;BU)", true, false}, // denied before allowed: stays denied
+        {L"D:P(A;;0x1301ff;;;BU)(D;;0x40;;;BU)", true, true},  // allowed before denied: stays allowed
+        {L"D:P(D;;0x40;;;BU)(A;;FA;;;BU)", true, true},        // full control: may change the list itself
+        {L"D:P(D;;FA;;;WD)(A;;FA;;;BU)", false, false},        // everything denied to everyone first
         {L"D:P(A;OICIIO;FA;;;BU)(A;;0x1200a9;;;BU)", false, false}, // for what is inside only
         {L"D:P(A;;FA;;;S-1-5-21-1-2-3-1001)", false, false},        // one named account, not a group of all
         {L"D:P(A;;FA;;;BA)", false, false},
-        {L"D:NO_ACCESS_CONTROL", true, true}, // no access list: anyone may do anything
     };
     for (const Row& r : rows) {
         Descriptor sd(r.sddl);
@@ -59,6 +59,12 @@ TEST(UserRightsWin32, AccessListsOfFolders) {
         EXPECT_EQ(rights.Write, r.write) << testing::PrintToString(std::wstring(r.sddl));
         EXPECT_EQ(rights.ReplaceEntries, r.replace) << testing::PrintToString(std::wstring(r.sddl));
     }
+    // No access list at all: anyone may do anything.
+    SECURITY_DESCRIPTOR open{};
+    ASSERT_TRUE(::InitializeSecurityDescriptor(&open, SECURITY_DESCRIPTOR_REVISION));
+    ASSERT_TRUE(::SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE));
+    const platform::OrdinaryUserRights rights = platform::RightsInSecurityDescriptor(&open, true);
+    EXPECT_TRUE(rights.Known && rights.Write && rights.ReplaceEntries);
 }
 
 TEST(UserRightsWin32, AccessListsOfFiles) {
@@ -102,9 +108,11 @@ TEST(UserRightsWin32, AFolderWhoseAccessListWasSet) {
         ASSERT_EQ(::GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
                                           nullptr, &backDacl, nullptr, &back),
                   static_cast<DWORD>(ERROR_SUCCESS));
-        const bool kept = backDacl && backDacl->AceCount == dacl->AceCount;
+        const int readBack = backDacl ? backDacl->AceCount : -1;
         ::LocalFree(back);
-        if (!kept) GTEST_SKIP() << "the system did not keep the access list that was set";
+        if (readBack != dacl->AceCount)
+            GTEST_SKIP() << "the system did not keep the access list that was set (" << readBack
+                         << " entries read back, " << dacl->AceCount << " set)";
         const platform::OrdinaryUserRights rights = platform::RightsOfOrdinaryUsers(dir.Cp1250());
         EXPECT_TRUE(rights.Known);
         EXPECT_EQ(rights.ReplaceEntries, replace);
