@@ -92,16 +92,27 @@ struct Installation {
         Put(exchange, "kasa.exp", "");
         Put(exchange, "wynik.exp", "PLU;7;0;2000007;DOD\r\nPLU;8;-3;;CEN\r\n");
     }
+    // Folders and files as an administrator installs them, whatever the test's umask: only their
+    // owner may write them, so the rights check finds nothing.
     std::string Folder(const std::string& name) {
         std::string path = platform::JoinPath(dir.Cp1250(), name);
         platform::CreateDirectory(path);
+        SetMode(path, 0755);
         return path;
     }
     static void Put(const std::string& folder, const std::string& name, const std::string& bytes) {
         ASSERT_TRUE(platform::WriteWholeFile(platform::JoinPath(folder, name), bytes));
+        SetMode(platform::JoinPath(folder, name), 0644);
+    }
+    static void SetMode([[maybe_unused]] const std::string& path, [[maybe_unused]] unsigned mode) {
+#ifndef _WIN32
+        std::filesystem::permissions(cp1250::ToUtf8(path), static_cast<std::filesystem::perms>(mode));
+#endif
     }
     // A folder's name with its separator, as the driver gives the exchange folder.
-    static std::string In(const std::string& folder) { return platform::JoinPath(folder, ""); }
+    static std::string In(const std::string& folder) {
+        return platform::JoinPath(folder, "");
+    }
     static void Remove(const std::string& folder, const std::string& name) {
         ASSERT_TRUE(platform::DeleteFile(platform::JoinPath(folder, name)));
     }
@@ -762,8 +773,7 @@ TEST(InstallationCheckFiles, OnlyRegularFilesOfBoundedSizeAreRead) {
 // by them at all.
 // The mode of a file in folder, or of the folder itself for an empty name.
 void Mode(const std::string& folder, const char* name, unsigned mode) {
-    std::filesystem::permissions(cp1250::ToUtf8(*name ? platform::JoinPath(folder, name) : folder),
-                                 static_cast<std::filesystem::perms>(mode));
+    Installation::SetMode(*name ? platform::JoinPath(folder, name) : folder, mode);
 }
 
 TEST(InstallationCheckRights, FoldersWhereUsersCouldReplacePrograms) {
