@@ -5,6 +5,7 @@
 #include "base/TxTools.h"
 #include "platform/ConsoleProcess.h"
 #include "platform/Cp1250.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/System.h"
 
@@ -23,6 +24,31 @@ std::string Format(const char* key, const std::string& value) {
 }
 std::string Format(const char* key, int value) {
     return Format(key, std::to_string(value));
+}
+
+// The first control character of a text (codes 0 to 31 and 127; the Windows-1250 letters above
+// 127 are text), or -1.
+int ControlCharacter(const std::string& text) {
+    for (char c : text) {
+        const unsigned char code = static_cast<unsigned char>(c);
+        if (code < 32 || code == 127) return code;
+    }
+    return -1;
+}
+
+// Every value goes into scale.cfg as one KEY;value line, which PCas.exe reads line by line: a
+// line end in a value would make a line of its own (a second FILE_WYNIK_EXP, say). Such a value
+// is refused rather than cleaned, so that the scale never gets settings other than those typed.
+void RefuseControlCharacters(const std::string& text, const std::string& what) {
+    const int code = ControlCharacter(text);
+    if (code < 0) return;
+    throw Exception(
+        what + std::string(" zawiera znak sterujący (kod "_pl) + std::to_string(code) +
+        std::string("), którego nie można zapisać w pliku scale.cfg — popraw tę wartość w SKX"_pl));
+}
+
+std::string ParameterName(const char* name, const char* caption) {
+    return std::string("Parametr „"_pl) + caption + std::string("” ("_pl) + name + ")";
 }
 
 } // namespace
@@ -65,6 +91,25 @@ void VXLumoAction::TestConnection() {
     StartStatus("Ten sterownik nie obsługuje testu połączenia"_pl, sskError, 100);
 }
 
+std::string VXLumoAction::Checked(const char* name, const char* caption) {
+    std::string value = ParamText(name);
+    RefuseControlCharacters(value, ParameterName(name, caption));
+    return value;
+}
+
+std::string VXLumoAction::DriverDir() {
+    std::string dir = Checked("VxLumoDriverDir", "CAS (PCas.exe) - Katalog programu PCas.exe");
+    // A folder that is not a full path would be taken from wherever the host stands, and PCas.exe
+    // with it.
+    if (!platform::IsAbsolutePath(dir))
+        throw Exception(
+            ParameterName("VxLumoDriverDir", "CAS (PCas.exe) - Katalog programu PCas.exe") +
+            (dir.empty() ? std::string(" jest pusty")
+                         : std::string(" nie jest pełną ścieżką folderu: „"_pl) + dir + std::string("”"_pl)) +
+            std::string(" — podaj pełną ścieżkę folderu programu PCas.exe (np. C:\\CAS)"_pl));
+    return dir;
+}
+
 std::string VXLumoAction::PCasPath() {
     return platform::JoinPath(ParamText("VxLumoDriverDir"), kPCasName);
 }
@@ -72,22 +117,26 @@ std::string VXLumoAction::PCasPath() {
 void VXLumoAction::AppendBarcodeFormats(std::string& text) {
     TStringList& formats = HostList();
     for (int i = 0; i < formats.Count(); ++i) {
-        text += Format("BCD_FORMAT", TxTools(std::string(formats[i])).Chars2Char('?', 'W'));
+        std::string format(formats[i]);
+        RefuseControlCharacters(format,
+                                "Format kodu kreskowego nr " + std::to_string(i + 1) + " z listy SKX");
+        text += Format("BCD_FORMAT", TxTools(format).Chars2Char('?', 'W'));
     }
     if (formats.Count() > 0) text += Line("");
 }
 
 std::string VXLumoAction::ScaleCfgText() {
+    RefuseControlCharacters(WorkDir(), "Folder wymiany podany przez SKX");
     std::string text;
     text += Format("SCALE_NO", ScaleNo());
-    text += Format("CAS_SCALE_TYPE", ParamText("VxLumoCasScaleType"));
+    text += Format("CAS_SCALE_TYPE", Checked("VxLumoCasScaleType", "Typ wagi"));
     int medium = ParamInt("VxLumoMedium");
     text += Format("MEDIUM", medium == 0 ? "RS232" : medium == 1 ? "TCPIP" : "OTHER");
-    text += Format("IP_ADDRESS", ParamText("VxLumoIPAddress"));
+    text += Format("IP_ADDRESS", Checked("VxLumoIPAddress", "(TCP/IP) Adres IP"));
     text += Format("IP_PORT", ParamInt("VxLumoIPPort"));
-    text += Format("RS232_PORT", ParamText("VxLumoRS232Port"));
+    text += Format("RS232_PORT", Checked("VxLumoRS232Port", "(RS-232) Numer portu"));
     text += Format("RS232_SPEED", ParamInt("VxLumoRS232Speed"));
-    text += Format("ADD_CFG", ParamText("VxLumoAddCfg"));
+    text += Format("ADD_CFG", Checked("VxLumoAddCfg", "Dodatkowe parametry konfiguracji"));
     text += Line("");
     text += Format("FILE_KASA_EXP", KasaExpPath());
     text += Format("FILE_WYNIK_EXP", WynikExpPath());
@@ -100,19 +149,22 @@ std::string VXLumoAction::ScaleCfgText() {
     text += Format("BARCODE_MAX", ParamInt("VxLumoBarcodeMax"));
     text += Format("PREFIX", ParamInt("VxLumoPrefix"));
     text += Format("SUBGROUP", ParamInt("VxLumoSubgroup") != 0 ? "Y" : "N");
-    text += Format("SUBGROUP_NO", ParamText("VxLumoSubgroupNo"));
+    text += Format("SUBGROUP_NO", Checked("VxLumoSubgroupNo", "Skojarzona podgrupa PLU"));
     return text;
 }
 
 void VXLumoAction::WriteScaleCfg() {
-    Tools().BufToFile(ScaleCfgText(), ScaleCfgPath());
+    // The whole text first: a refused value leaves the file as it was.
+    const std::string text = ScaleCfgText();
+    Tools().BufToFile(text, ScaleCfgPath());
 }
 
 void VXLumoAction::RunPCas() {
     // Every part of the command line is quoted, so that a folder with blanks cannot start another
-    // program. An empty folder name starts the program in the host's current folder.
+    // program; the folder is a full path, so nothing is taken from the host's current folder.
+    const std::string dir = DriverDir();
     const std::string program = PCasPath();
-    auto process = platform::StartConsoleProgram(program, {ScaleCfgPath()}, ParamText("VxLumoDriverDir"));
+    auto process = platform::StartConsoleProgram(program, {ScaleCfgPath()}, dir);
     if (!process) throw Exception(platform::SystemErrorMessage(platform::LastError(), program));
     // Each check waits at most kPollMs but returns as soon as the program has ended, so the
     // host's thread stays idle without adding a poll interval to every export.
@@ -121,6 +173,7 @@ void VXLumoAction::RunPCas() {
 }
 
 void VXLumoAction::Export() {
+    DriverDir();
     std::string program = PCasPath();
     if (!platform::FileExists(program)) throw Exception(std::string("Brak sterownika: ") + program);
     WriteScaleCfg();

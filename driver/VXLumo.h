@@ -31,4 +31,11 @@ public:
     void RunPCas();
     std::string ScaleCfgPath() const { return WorkDir() + "scale.cfg"; }
     std::string PCasPath();
+    // VxLumoDriverDir, refused (with an error naming it) unless it is a full path without control
+    // characters.
+    std::string DriverDir();
+
+private:
+    // A text parameter for scale.cfg, refused when it holds a control character.
+    std::string Checked(const char* name, const char* caption);
 };

@@ -14,4 +14,10 @@ VXLUMO_API std::string FindFileIgnoringCase(const std::string& folder, const std
 // current directory. The path as given when the system cannot tell.
 VXLUMO_API std::string FullPath(const std::string& path);
 
+// Whether path names one place whatever the current folder and drive are: on POSIX it starts with
+// "/"; on Windows it starts with a drive and a separator ("C:\CAS") or is a network path of a
+// server and a share ("\\serwer\CAS"). Empty, relative, drive-relative ("C:CAS"), rooted
+// without a drive ("\CAS") and device or verbatim paths ("\\.\COM1", "\\?\C:\CAS") are not.
+VXLUMO_API bool IsAbsolutePath(const std::string& path);
+
 } // namespace platform

@@ -1,5 +1,8 @@
 #include "tool/InstallFiles.h"
 
+#include <cstdint>
+#include <random>
+
 #include "bridge/XmlScanner.h"
 #include "platform/Cp1250.h"
 #include "platform/FileReplacement.h"
@@ -135,6 +138,20 @@ bool ReadNumberInRange(std::string_view text, long long low, long long high, lon
     if (v < low || v > high) return false;
     value = v;
     return true;
+}
+
+std::string NewProbeName() {
+    static std::mt19937_64 random(std::random_device{}() ^ (std::uint64_t{std::random_device{}()} << 32));
+    static const char digits[] = "0123456789abcdef";
+    std::string name = "vxlumo-tool-proba-";
+    std::uint64_t bits = random();
+    for (int i = 0; i < 16; ++i, bits >>= 4) name += digits[bits & 0xF];
+    return name + ".tmp";
+}
+
+bool IsNetworkPath(std::string_view path) {
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    return path.size() >= 2 && separator(path[0]) && separator(path[1]);
 }
 
 std::optional<std::string> ReplacementLeftoverTarget(const std::string& name) {

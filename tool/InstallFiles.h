@@ -40,6 +40,15 @@ bool IsIpv4Address(std::string_view text);
 // A decimal whole number between low and high, digits only.
 bool ReadNumberInRange(std::string_view text, long long low, long long high, long long& value);
 
+// A path that leads to another computer or to a device: two separators at its start
+// (\\serwer\CAS, //serwer/CAS, \\?\UNC\serwer\CAS, \\.\COM1). Opening one on
+// Windows would hand the user's credentials to that computer.
+bool IsNetworkPath(std::string_view path);
+
+// A name for a write probe that no one can foresee: "vxlumo-tool-proba-", 16 random hexadecimal
+// digits, ".tmp".
+std::string NewProbeName();
+
 // The target's name when name is a temporary file a replacing writer leaves behind when it is
 // killed before its rename (as platform::IsReplacementLeftover recognises them); none otherwise.
 std::optional<std::string> ReplacementLeftoverTarget(const std::string& name);

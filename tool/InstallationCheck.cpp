@@ -5,11 +5,13 @@
 
 #include "bridge/ImageArchitecture.h"
 #include "bridge/ScaleSettings.h"
+#include "platform/CheckedFiles.h"
 #include "platform/Cp1250.h"
 #include "platform/FileMask.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/Network.h"
+#include "platform/UserRights.h"
 #include "tool/Console.h"
 #include "tool/InstallFiles.h"
 
@@ -24,8 +26,12 @@ constexpr std::string_view kFiles[] = {"pondero.exe", "CASPRTC.DLL",  "CAScale.e
                                        "PCas.exe",    "Prog_kom.cfg", "Raport.xml",  "scale.cfg",
                                        "kasa.exp",    "wynik.exp"};
 
-// The name of the file a writability probe writes and removes at once.
-constexpr const char* kProbeFile = "vxlumo-tool-proba.tmp";
+// The most the check reads of a file: a program's head (its architecture is there), a settings
+// file or report (a few hundred bytes when sound), and the export result (a line of at most
+// about 60 bytes per goods: 32 MB is far more goods than a scale holds).
+constexpr std::size_t kProgramHead = 4096;
+constexpr std::size_t kSettingsLimit = 1u << 20;
+constexpr std::size_t kResultLimit = 32u << 20;
 
 struct Located {
     std::string Path;   // empty: not found in any folder
@@ -67,6 +73,7 @@ public:
         DriverSettings();
         Scale();
         Folders();
+        Rights();
         LastReport();
         LastExport();
         return std::move(lines_);
@@ -100,19 +107,30 @@ private:
         return none;
     }
 
-    static bool ReadHead(const std::string& path, std::string& head) {
-        platform::FileHandle f = platform::OpenFile(
-            path, platform::FileAccess::Read, platform::FileDisposition::OpenExisting, {true, true, true});
-        if (f == platform::kInvalidFile) return false;
-        head.assign(4096, '\0');
-        std::size_t read = 0;
-        bool ok = platform::ReadFile(f, head.data(), head.size(), read);
-        platform::CloseFile(f);
-        head.resize(ok ? read : 0);
-        return ok;
-    }
-    static bool ReadText(const std::string& path, std::string& text) {
-        return platform::ReadWholeFile(path, text);
+    // A file the check reads: a regular file in its own place (a link is not followed), a pipe or
+    // device never opened for reading, at most limit bytes (with head, its first limit bytes).
+    static bool Read(const std::string& path, std::size_t limit, bool head, std::string& contents,
+                     std::string& failure) {
+        const platform::CheckedRead outcome = platform::ReadRegularFile(path, limit, head, contents);
+        switch (outcome) {
+        case platform::CheckedRead::Read:
+            return true;
+        case platform::CheckedRead::Link:
+            failure = "plik " + Quoted(path) + " jest dowiązaniem do innego pliku i nie został odczytany";
+            break;
+        case platform::CheckedRead::NotRegular:
+            failure = "plik " + Quoted(path) + " nie jest zwykłym plikiem i nie został odczytany";
+            break;
+        case platform::CheckedRead::TooLarge:
+            failure = "plik " + Quoted(path) + " jest większy niż " + std::to_string(limit >> 20) +
+                      " MB i nie został odczytany";
+            break;
+        case platform::CheckedRead::Missing:
+        case platform::CheckedRead::Failed:
+            failure = "nie można odczytać pliku " + Quoted(path);
+            break;
+        }
+        return false;
     }
 
     static const char* Bits(ImageArchitecture a, bool library) {
@@ -130,8 +148,8 @@ private:
     ImageArchitecture Architecture(const std::string& name, const std::string& path, bool library,
                                    const std::string& fix) {
         std::string head;
-        if (!ReadHead(path, head)) {
-            Add(CheckState::Error, "programy", "nie można odczytać pliku " + Quoted(path) + " — " + fix);
+        if (std::string failure; !Read(path, kProgramHead, true, head, failure)) {
+            Add(CheckState::Error, "programy", failure + " — " + fix);
             return ImageArchitecture::Unknown;
         }
         ImageArchitecture a = bridge::ReadImageArchitecture(head);
@@ -191,7 +209,7 @@ private:
         if (request_.Host) {
             std::string head;
             ImageArchitecture host = ImageArchitecture::Unknown;
-            if (!ReadHead(*request_.Host, head))
+            if (std::string failure; !Read(*request_.Host, kProgramHead, true, head, failure))
                 Add(CheckState::Error, "programy",
                     "nie można odczytać programu " + Quoted(*request_.Host) +
                         " (--host) — podaj plik programu SKX");
@@ -233,8 +251,8 @@ private:
         }
         const std::string fix = " — otwórz w Subiekcie konfigurację wagi, popraw ustawienia i zapisz je";
         std::string text;
-        if (!ReadText(at.Path, text)) {
-            Add(CheckState::Error, "Prog_kom.cfg", "nie można odczytać pliku " + Quoted(at.Path) + fix);
+        if (std::string failure; !Read(at.Path, kSettingsLimit, false, text, failure)) {
+            Add(CheckState::Error, "Prog_kom.cfg", failure + fix);
             return;
         }
         bridge::SettingsFileContents file = bridge::ReadSettingsFileText(text);
@@ -302,8 +320,8 @@ private:
         }
         const std::string fix = " — popraw parametry sterownika vxlumo w SKX i wykonaj eksport ponownie";
         std::string text;
-        if (!ReadText(at.Path, text)) {
-            Add(CheckState::Error, "scale.cfg", "nie można odczytać pliku " + Quoted(at.Path) + fix);
+        if (std::string failure; !Read(at.Path, kSettingsLimit, false, text, failure)) {
+            Add(CheckState::Error, "scale.cfg", failure + fix);
             return;
         }
         ScaleCfgFile cfg = ReadScaleCfg(text);
@@ -418,12 +436,17 @@ private:
         for (const char* name : {"scale.cfg", "kasa.exp", "wynik.exp"})
             add(Get(name), "scale.cfg, wynik.exp");
         for (const auto& [folder, roles] : written) {
-            const std::string probe = platform::JoinPath(folder, kProbeFile);
+            // A new file under a name no one foresees, never one that is there already.
+            std::string probe;
+            platform::ProbeOutcome outcome = platform::ProbeOutcome::NameTaken;
+            for (int attempt = 0; attempt < 3 && outcome == platform::ProbeOutcome::NameTaken; ++attempt)
+                outcome = platform::ProbeWrite(folder, probe = NewProbeName());
             std::string failure;
-            if (!platform::WriteWholeFile(probe, "vxlumo-tool"))
+            if (outcome == platform::ProbeOutcome::NotCreated || outcome == platform::ProbeOutcome::NameTaken)
                 failure = "nie można w nim zapisać pliku";
-            else if (!platform::DeleteFile(probe))
-                failure = "plik próbny " + Quoted(probe) + " zapisano, ale nie można go usunąć";
+            else if (outcome == platform::ProbeOutcome::NotRemoved)
+                failure = "plik próbny " + Quoted(platform::JoinPath(folder, probe)) +
+                          " zapisano, ale nie można go usunąć";
             if (failure.empty())
                 Add(CheckState::Ok, "foldery",
                     "folder " + Quoted(folder) + " można zapisywać (trafiają tu " + roles + ")");
@@ -447,6 +470,111 @@ private:
         }
     }
 
+    // Folders whose programs others run: where ordinary users could replace them, a user's code
+    // would run as the shop's other users (pondero.exe, started by Subiekt) or inside the SKX host
+    // (vxlumo.dll, which it loads, and PCas.exe, which the driver starts).
+    void Rights() {
+        std::vector<std::string> seen;
+        auto programsIn = [&](const std::string& folder, std::initializer_list<const char*> names) {
+            std::vector<std::string> found;
+            for (const char* name : names)
+                if (Get(name).Found() && Get(name).Folder == folder) found.emplace_back(name);
+            return found;
+        };
+        auto writableFiles = [&](const std::string& folder, const std::vector<std::string>& names) {
+            std::string list;
+            for (const std::string& name : names) {
+                const std::string path = platform::FindFileIgnoringCase(folder, name);
+                if (path.empty() || !platform::RightsOfOrdinaryUsers(path).Write) continue;
+                list += (list.empty() ? "" : ", ") + name;
+            }
+            return list;
+        };
+        const Located& pondero = Get("pondero.exe");
+        if (pondero.Found()) {
+            // pondero writes Plufeed.XML here, so users may add files; they must not put their own
+            // in the place of a program.
+            const std::string& folder = pondero.Folder;
+            const std::vector<std::string> programs =
+                programsIn(folder, {"pondero.exe", "CASPRTC.DLL", "CAScale.exe"});
+            const platform::OrdinaryUserRights rights = platform::RightsOfOrdinaryUsers(folder);
+            const std::string files = writableFiles(folder, programs);
+            std::string what;
+            if (rights.ReplaceEntries) what = "mogą usuwać i zastępować w nim cudze pliki";
+            if (!files.empty())
+                what += (what.empty() ? "" : ", ") + std::string("mogą zmieniać pliki ") + files;
+            if (!what.empty())
+                Add(CheckState::Warning, "prawa",
+                    "folder programów wagi " + Quoted(folder) + ": zwykli użytkownicy " + what +
+                        ", więc mogą podmienić programy uruchamiane przez innych — zostaw im w tym folderze "
+                        "tylko prawo tworzenia i zapisu plików (pondero zapisuje tu Plufeed.XML), a odbierz "
+                        "prawo „Usuwanie podfolderów i plików” dla folderu i prawo zapisu do plików "
+                        "programów (Właściwości, Zabezpieczenia)");
+            seen.push_back(folder);
+        }
+        for (const char* owner : {"vxlumo.dll", "PCas.exe"}) {
+            const Located& at = Get(owner);
+            if (!at.Found() || std::find(seen.begin(), seen.end(), at.Folder) != seen.end()) continue;
+            seen.push_back(at.Folder);
+            const std::vector<std::string> programs = programsIn(at.Folder, {"vxlumo.dll", "PCas.exe"});
+            const platform::OrdinaryUserRights rights = platform::RightsOfOrdinaryUsers(at.Folder);
+            const std::string files = writableFiles(at.Folder, programs);
+            std::string what;
+            if (rights.Write) what = "mogą w nim zapisywać pliki";
+            if (!files.empty())
+                what += (what.empty() ? "" : ", ") + std::string("mogą zmieniać pliki ") + files;
+            if (!what.empty())
+                Add(CheckState::Warning, "prawa",
+                    "folder " + Quoted(at.Folder) + " (" + Join(programs) +
+                        ", które wczytuje albo uruchamia program SKX): zwykli użytkownicy " + what +
+                        " — nadaj prawo zapisu w tym folderze i do tych plików tylko administratorom "
+                        "(Właściwości, Zabezpieczenia) albo przenieś je do folderu w Program Files");
+        }
+    }
+    static std::string Join(const std::vector<std::string>& names) {
+        std::string list;
+        for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+        return list;
+    }
+
+    // The export result scale.cfg names, read only where it is the wynik.exp of a folder being
+    // checked: a path from a file others write leads the check nowhere else. Otherwise a wynik.exp
+    // in the folders.
+    Located ResultFile() {
+        if (wynikExp_.empty()) return Get("wynik.exp");
+        if (IsNetworkPath(wynikExp_)) {
+            Add(CheckState::Warning, "wynik.exp",
+                "scale.cfg podaje wynik eksportu w ścieżce sieciowej " + Quoted(wynikExp_) +
+                    " — nie otwierano jej (sprawdzanie nie łączy się z innymi komputerami); folder wymiany "
+                    "SKX powinien być na tym komputerze");
+            return Get("wynik.exp");
+        }
+        const std::size_t cut = wynikExp_.find_last_of(platform::PathSeparator() == '\\' ? "\\/" : "/");
+        const std::string folder = cut == std::string::npos ? std::string() : wynikExp_.substr(0, cut);
+        const std::string name = cut == std::string::npos ? wynikExp_ : wynikExp_.substr(cut + 1);
+        if (cp1250::UpperCase(name) == "WYNIK.EXP")
+            for (const std::string& checked : folders_)
+                if (!folder.empty() && SameFolder(folder, checked)) {
+                    const std::string path = platform::FindFileIgnoringCase(checked, name);
+                    if (!path.empty()) return {path, checked};
+                    return Get("wynik.exp");
+                }
+        Add(CheckState::Warning, "wynik.exp",
+            "scale.cfg podaje wynik eksportu " + Quoted(wynikExp_) +
+                ", który nie jest plikiem wynik.exp w sprawdzanych folderach — nie odczytano go; podaj też "
+                "folder wymiany SKX, w którym sterownik zapisuje scale.cfg");
+        return Get("wynik.exp");
+    }
+    // Two names of one folder, as the system compares them (without regard to case on Windows).
+    static bool SameFolder(const std::string& a, const std::string& b) {
+        auto normal = [](std::string path) {
+            path = platform::FullPath(path);
+            while (path.size() > 1 && path.back() == platform::PathSeparator()) path.pop_back();
+            return platform::PathSeparator() == '\\' ? cp1250::UpperCase(path) : path;
+        };
+        return normal(a) == normal(b);
+    }
+
     void LastReport() {
         const Located& at = Get("Raport.xml");
         if (!at.Found()) {
@@ -458,9 +586,8 @@ private:
             return;
         }
         std::string text;
-        if (!ReadText(at.Path, text)) {
-            Add(CheckState::Error, "Raport.xml",
-                "nie można odczytać pliku " + Quoted(at.Path) + " — sprawdź prawa do folderu");
+        if (std::string failure; !Read(at.Path, kSettingsLimit, false, text, failure)) {
+            Add(CheckState::Error, "Raport.xml", failure + " — sprawdź prawa do folderu");
             return;
         }
         ReportFile report = ReadReport(text);
@@ -479,10 +606,7 @@ private:
     }
 
     void LastExport() {
-        // The result file scale.cfg names, when it is there; else a wynik.exp in the folders.
-        Located at;
-        if (!wynikExp_.empty() && platform::FileExists(wynikExp_)) at.Path = wynikExp_;
-        if (!at.Found()) at = Get("wynik.exp");
+        Located at = ResultFile();
         if (!at.Found()) {
             if (skx_)
                 Add(CheckState::Ok, "wynik.exp",
@@ -491,9 +615,9 @@ private:
             return;
         }
         std::string text;
-        if (!ReadText(at.Path, text)) {
+        if (std::string failure; !Read(at.Path, kResultLimit, false, text, failure)) {
             Add(CheckState::Error, "wynik.exp",
-                "nie można odczytać pliku " + Quoted(at.Path) + " — sprawdź prawa do folderu wymiany");
+                failure + " — sprawdź folder wymiany i wykonaj eksport w SKX ponownie");
             return;
         }
         ExportResultFile result = ReadExportResult(text);

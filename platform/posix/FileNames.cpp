@@ -33,4 +33,8 @@ std::string FullPath(const std::string& path) {
     return JoinPath(CurrentDirectory(), path);
 }
 
+bool IsAbsolutePath(const std::string& path) {
+    return !path.empty() && path.front() == '/';
+}
+
 } // namespace platform

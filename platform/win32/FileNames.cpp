@@ -24,4 +24,20 @@ std::string FullPath(const std::string& path) {
     return win32::Narrow(out);
 }
 
+bool IsAbsolutePath(const std::string& path) {
+    auto separator = [&](std::size_t i) { return i < path.size() && (path[i] == '\\' || path[i] == '/'); };
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (path.size() >= 3 && letter(path[0]) && path[1] == ':' && separator(2)) return true;
+    if (!separator(0) || !separator(1)) return false;
+    // \\server\share: a server name and a share name, neither a device's nor a verbatim prefix.
+    std::size_t at = 2;
+    const std::size_t serverStart = at;
+    while (at < path.size() && !separator(at)) ++at;
+    const std::string server = path.substr(serverStart, at - serverStart);
+    if (server.empty() || server == "." || server == "?" || !separator(at)) return false;
+    const std::size_t shareStart = ++at;
+    while (at < path.size() && !separator(at)) ++at;
+    return at > shareStart;
+}
+
 } // namespace platform

@@ -8,6 +8,7 @@
 #include "FakeHost.h"
 #include "driver/VXLumo.h"
 #include "platform/Cp1250.h"
+#include "platform/FileNames.h"
 #include "platform/Files.h"
 #include "platform/System.h"
 #include "support/TempDir.h"
@@ -229,15 +230,153 @@ TEST_F(Export, FolderWithBlanksStartsThatFolder_sProgram) {
     EXPECT_EQ(host.saveCalls, 1);
 }
 
-TEST_F(Export, EmptyFolderStartsPCasInTheCurrentFolder) {
-    host.params["VxLumoDriverDir"] = "";
-    std::string saved = platform::CurrentDirectory();
+// What an export refused before anything was written leaves: its two error lines, no scale.cfg,
+// PCas.exe not started, nothing handed to the host.
+#define EXPECT_REFUSED_UNTOUCHED(message)                                                                    \
+    do {                                                                                                     \
+        EXPECT_EQ(host.lines, ErrorLines("eksport", message));                                               \
+        EXPECT_FALSE(fs::exists(work.Path() / "scale.cfg"));                                                 \
+        EXPECT_FALSE(fs::exists(driverDir.Path() / "pcas-run.txt"));                                         \
+        EXPECT_EQ(host.saveCalls, 0);                                                                        \
+    } while (false)
+
+// A folder that is not a full path is refused, whatever the host's current folder holds: PCas.exe
+// beside the host is never the one started.
+TEST_F(Export, DriverFolderMustBeAFullPath) {
+    const std::string saved = platform::CurrentDirectory();
     ASSERT_TRUE(platform::SetCurrentDirectory(driverDir.Cp1250()));
-    int result = host.Operation(-2);
+    const std::string parameter = "Parametr „CAS (PCas.exe) - Katalog programu PCas.exe” (VxLumoDriverDir)";
+    const std::string fix = " — podaj pełną ścieżkę folderu programu PCas.exe (np. C:\\CAS)";
+    struct Row {
+        std::string dir;
+        std::string message; // UTF-8
+    } rows[] = {
+        {"", parameter + " jest pusty" + fix},
+        {".", parameter + " nie jest pełną ścieżką folderu: „.”" + fix},
+        {"podfolder", parameter + " nie jest pełną ścieżką folderu: „podfolder”" + fix},
+#ifdef _WIN32
+        {"C:podfolder", parameter + " nie jest pełną ścieżką folderu: „C:podfolder”" + fix},
+        {"\\podfolder", parameter + " nie jest pełną ścieżką folderu: „\\podfolder”" + fix},
+#endif
+    };
+    fs::create_directories(driverDir.Path() / "podfolder");
+    InstallPCas(driverDir.Path() / "podfolder");
+    for (const Row& r : rows) {
+        SCOPED_TRACE("VxLumoDriverDir = " + r.dir);
+        host.lines.clear();
+        host.params["VxLumoDriverDir"] = r.dir;
+        EXPECT_EQ(host.Operation(-2), 0);
+        EXPECT_REFUSED_UNTOUCHED(cp1250::FromUtf8(r.message));
+        EXPECT_FALSE(fs::exists(driverDir.Path() / "podfolder" / "pcas-run.txt"));
+    }
     platform::SetCurrentDirectory(saved);
-    EXPECT_EQ(result, 0);
+    // The same folder given in full runs.
+    host.lines.clear();
+    host.params["VxLumoDriverDir"] = driverDir.Cp1250();
+    EXPECT_EQ(host.Operation(-2), 0);
     EXPECT_EQ(host.lines, (std::vector<StatusLine>{{false, 0, kStarted}, {false, 0, kEnded}}));
-    EXPECT_EQ(Run(driverDir.Path()).size(), 3u);
+}
+
+TEST(DriverFolder, FullPaths) {
+    struct Row {
+        const char* path;
+        bool full;
+    } rows[] = {
+        {"", false},
+        {"CAS", false},
+        {"./CAS", false},
+        {"..", false},
+#ifdef _WIN32
+        {"C:\\CAS", true},
+        {"c:/CAS", true},
+        {"C:\\", true},
+        {"C:", false},
+        {"C:CAS", false},
+        {"\\CAS", false},
+        {"/CAS", false},
+        {"\\\\serwer\\CAS", true},
+        {"//serwer/CAS/PCas", true},
+        {"\\\\serwer", false},
+        {"\\\\serwer\\", false},
+        {"\\\\.\\COM1", false},
+        {"\\\\?\\C:\\CAS", false},
+        {"\\\\?\\UNC\\serwer\\CAS", false},
+        {"1:\\CAS", false},
+#else
+        {"/opt/cas", true}, {"/", true},    {"C:\\CAS", false},
+#endif
+    };
+    for (const Row& r : rows) EXPECT_EQ(platform::IsAbsolutePath(r.path), r.full) << r.path;
+}
+
+// A control character in any text that goes into scale.cfg would end its line early and write one
+// of its own; the value is refused with an error naming where it came from, and nothing is
+// written or started. The letters of Windows-1250 above 127 are not control characters.
+TEST_F(Export, ControlCharactersInValuesAreRefused) {
+    struct Source {
+        const char* param; // null: the exchange folder or the barcode list
+        std::string named; // UTF-8
+    } sources[] = {
+        {"VxLumoCasScaleType", "Parametr „Typ wagi” (VxLumoCasScaleType)"},
+        {"VxLumoIPAddress", "Parametr „(TCP/IP) Adres IP” (VxLumoIPAddress)"},
+        {"VxLumoRS232Port", "Parametr „(RS-232) Numer portu” (VxLumoRS232Port)"},
+        {"VxLumoAddCfg", "Parametr „Dodatkowe parametry konfiguracji” (VxLumoAddCfg)"},
+        {"VxLumoSubgroupNo", "Parametr „Skojarzona podgrupa PLU” (VxLumoSubgroupNo)"},
+        {"VxLumoDriverDir", "Parametr „CAS (PCas.exe) - Katalog programu PCas.exe” (VxLumoDriverDir)"},
+        {"workDir", "Folder wymiany podany przez SKX"},
+        {"list", "Format kodu kreskowego nr 2 z listy SKX"},
+    };
+    const std::pair<char, int> controls[] = {{'\r', 13},  {'\n', 10},   {'\t', 9},
+                                             {'\x01', 1}, {'\x1f', 31}, {'\x7f', 127}};
+    const auto defaults = host.params;
+    const std::string workDir = host.workDir;
+    for (const Source& source : sources)
+        for (auto [c, code] : controls) {
+            SCOPED_TRACE(source.named + " with code " + std::to_string(code));
+            host.lines.clear();
+            host.params = defaults;
+            host.workDir = workDir;
+            host.list = {"2??????", "28????"};
+            const std::string param = source.param;
+            // The value ends with a line of its own, as one that tries to add a key would.
+            const std::string tail = std::string(1, c) + "FILE_WYNIK_EXP;C:\\inny\\wynik.exp";
+            if (param == "workDir")
+                host.workDir = WithSeparator(work.Cp1250() + tail);
+            else if (param == "list")
+                host.list[1] += tail;
+            else if (param == "VxLumoDriverDir")
+                host.params[param] = driverDir.Cp1250() + tail;
+            else
+                host.params[param] += tail;
+            EXPECT_EQ(host.Operation(-2), 0);
+            EXPECT_REFUSED_UNTOUCHED(
+                cp1250::FromUtf8(source.named + " zawiera znak sterujący (kod " + std::to_string(code) +
+                                 "), którego nie można zapisać w pliku scale.cfg — popraw tę wartość w SKX"));
+        }
+    // Polish letters whose Windows-1250 codes lie between 128 and 159 (Š, Ś, Ź, š, ś, ź) are kept.
+    host.lines.clear();
+    host.params = defaults;
+    host.workDir = workDir;
+    host.list = {};
+    host.params["VxLumoAddCfg"] = "\x8a\x8c\x8f\x9a\x9c\x9f \xa0\xff";
+    EXPECT_EQ(host.Operation(-2), 0);
+    EXPECT_EQ(host.lines, (std::vector<StatusLine>{{false, 0, kStarted}, {false, 0, kEnded}}));
+    EXPECT_NE(work.Read("scale.cfg").find("\r\nADD_CFG;\x8a\x8c\x8f\x9a\x9c\x9f \xa0\xff\r\n\r\n"),
+              std::string::npos);
+}
+
+// scale.cfg keeps one line per key: a refused export leaves the last one as it was.
+TEST_F(Export, ARefusedValueLeavesTheLastConfiguration) {
+    EXPECT_EQ(host.Operation(-2), 0);
+    const std::string last = work.Read("scale.cfg");
+    fs::remove(driverDir.Path() / "pcas-run.txt");
+    host.params["VxLumoIPAddress"] = "10.0.0.1\r\nMEDIUM;RS232";
+    host.lines.clear();
+    EXPECT_EQ(host.Operation(-2), 0);
+    ASSERT_EQ(host.lines.size(), 2u);
+    EXPECT_EQ(work.Read("scale.cfg"), last);
+    EXPECT_FALSE(fs::exists(driverDir.Path() / "pcas-run.txt"));
+    EXPECT_EQ(host.saveCalls, 1);
 }
 
 TEST_F(Export, TestConnectionLeavesTheConfigurationAlone) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <tuple>
@@ -16,13 +17,19 @@
 #include "common/Socket.h"
 #include "driver/VXLumo.h"
 #include "exchange/KSExpBuf.h"
+#include "platform/CheckedFiles.h"
 #include "platform/Cp1250.h"
+#include "platform/FileFaults.h"
 #include "platform/Files.h"
 #include "scalesim/ScaleServer.h"
 #include "support/TempDir.h"
 #include "tool/Commands.h"
 #include "tool/InstallFiles.h"
 #include "tool/InstallationCheck.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 using testing_support::TempDir;
 using vxtool::CheckLine;
@@ -81,17 +88,30 @@ struct Installation {
         Put(program, "Raport.xml", Report("OK", ""));
         Put(drivers, "vxlumo.dll", k64);
         Put(drivers, "PCas.exe", k32);
-        Put(exchange, "scale.cfg", ScaleCfgFile(platform::JoinPath(exchange, ""), "127.0.0.1", "20304"));
+        Put(exchange, "scale.cfg", ScaleCfgFile(In(exchange), "127.0.0.1", "20304"));
         Put(exchange, "kasa.exp", "");
         Put(exchange, "wynik.exp", "PLU;7;0;2000007;DOD\r\nPLU;8;-3;;CEN\r\n");
     }
+    // Folders and files as an administrator installs them, whatever the test's umask: only their
+    // owner may write them, so the rights check finds nothing.
     std::string Folder(const std::string& name) {
         std::string path = platform::JoinPath(dir.Cp1250(), name);
         platform::CreateDirectory(path);
+        SetMode(path, 0755);
         return path;
     }
     static void Put(const std::string& folder, const std::string& name, const std::string& bytes) {
         ASSERT_TRUE(platform::WriteWholeFile(platform::JoinPath(folder, name), bytes));
+        SetMode(platform::JoinPath(folder, name), 0644);
+    }
+    static void SetMode([[maybe_unused]] const std::string& path, [[maybe_unused]] unsigned mode) {
+#ifndef _WIN32
+        std::filesystem::permissions(cp1250::ToUtf8(path), static_cast<std::filesystem::perms>(mode));
+#endif
+    }
+    // A folder's name with its separator, as the driver gives the exchange folder.
+    static std::string In(const std::string& folder) {
+        return platform::JoinPath(folder, "");
     }
     static void Remove(const std::string& folder, const std::string& name) {
         ASSERT_TRUE(platform::DeleteFile(platform::JoinPath(folder, name)));
@@ -191,18 +211,24 @@ TEST(InstallationCheck, EachFaultGetsItsOwnLineNamingTheFix) {
         {"settings file missing", [](I& s) { I::Remove(s.program, "Prog_kom.cfg"); }, CheckState::Warning,
          "nie ma pliku Prog_kom.cfg: pondero użyje ustawień domyślnych", 0},
         {"scale.cfg port out of range",
-         [](I& s) { I::Put(s.exchange, "scale.cfg", ScaleCfgFile("", "127.0.0.1", "40000")); },
+         [](I& s) { I::Put(s.exchange, "scale.cfg", ScaleCfgFile(I::In(s.exchange), "127.0.0.1", "40000")); },
          CheckState::Error, "port „40000” w scale.cfg jest spoza zakresu od 1 do 32767.*Port IP", 1},
         {"scale.cfg address not an address",
-         [](I& s) { I::Put(s.exchange, "scale.cfg", ScaleCfgFile("", "waga", "20304")); }, CheckState::Error,
-         "adres „waga” w scale.cfg nie jest adresem IP", 1},
+         [](I& s) { I::Put(s.exchange, "scale.cfg", ScaleCfgFile(I::In(s.exchange), "waga", "20304")); },
+         CheckState::Error, "adres „waga” w scale.cfg nie jest adresem IP", 1},
         {"scale.cfg cut short",
          [](I& s) { I::Put(s.exchange, "scale.cfg", "SCALE_NO;1\r\nCAS_SCALE_TYPE;CL5000\r\n"); },
          CheckState::Error, "brak: MEDIUM, IP_ADDRESS, IP_PORT, FILE_KASA_EXP, FILE_WYNIK_EXP", 1},
         {"exchange folder cannot be written",
-         [](I& s) {
-             // A folder in the probe file's place: no one, an administrator included, can write it.
-             ASSERT_TRUE(platform::CreateDirectory(platform::JoinPath(s.exchange, "vxlumo-tool-proba.tmp")));
+         [](I&) {
+             // No one, an administrator included, can be kept from writing a folder here, so the
+             // probe of the second folder written (the exchange folder, after pondero's) fails as
+             // on a full disk.
+             static int probes;
+             probes = 0;
+             platform::SetFileFaultHook([](platform::FileCall call) -> std::uint32_t {
+                 return call == platform::FileCall::Open && ++probes % 2 == 0 ? platform::DiskFullError() : 0;
+             });
          },
          CheckState::Error,
          "wymiana”: nie można w nim zapisać pliku .*nadaj użytkownikom sklepu prawo zapisu", 1},
@@ -240,6 +266,7 @@ TEST(InstallationCheck, EachFaultGetsItsOwnLineNamingTheFix) {
         std::ostringstream out, err;
         vxtool::Streams io{in, out, err, false};
         EXPECT_EQ(vxtool::InstallationCheck(io, shop.Request().Folders, {}, true, false), f.exitCode);
+        platform::SetFileFaultHook(nullptr);
     }
 }
 
@@ -488,13 +515,13 @@ TEST(InstallationCheckInstalled, BothArchitecturesOfTheConnectionLibrary) {
 
 namespace {
 
-// A text the host may hold in a parameter (a C string): any byte but the line ends and zero,
-// separators included.
+// A text the driver takes from the host for scale.cfg: any byte but the control characters (codes
+// 0 to 31 and 127, which it refuses), separators included.
 std::string RandomText(std::mt19937& random, std::size_t longest) {
     std::string text;
     for (std::size_t n = random() % (longest + 1); n-- > 0;) {
-        char c = static_cast<char>(random() % 256);
-        text += c == '\r' || c == '\n' || c == '\0' ? ';' : c;
+        const unsigned char c = static_cast<unsigned char>(random() % 256);
+        text += c < 32 || c == 127 ? ';' : static_cast<char>(c);
     }
     return text;
 }
@@ -537,5 +564,262 @@ TEST(InstallationCheckFiles, ScaleCfgRandomRoundTrip) {
         EXPECT_EQ(cfg.Value("SCALE_NO"), std::to_string(host.scaleNo));
     }
 }
+
+} // namespace
+
+namespace {
+
+// A line of the given state whose text matches the expression.
+int Matching(const std::vector<CheckLine>& lines, CheckState state, const std::string& expression) {
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const CheckLine& l) {
+        return l.State == state && std::regex_search(l.Text, std::regex(expression));
+    }));
+}
+
+TEST(InstallationCheckFiles, NetworkPathsAndProbeNames) {
+    for (auto [path, network] :
+         std::initializer_list<std::pair<const char*, bool>>{{"\\\\serwer\\CAS\\wynik.exp", true},
+                                                             {"//serwer/CAS/wynik.exp", true},
+                                                             {"\\/serwer/CAS", true},
+                                                             {"\\\\?\\UNC\\serwer\\CAS\\wynik.exp", true},
+                                                             {"\\\\.\\pipe\\wynik", true},
+                                                             {"C:\\WYM\\wynik.exp", false},
+                                                             {"\\WYM\\wynik.exp", false},
+                                                             {"/tmp/wynik.exp", false},
+                                                             {"wynik.exp", false},
+                                                             {"", false}})
+        EXPECT_EQ(vxtool::IsNetworkPath(path), network) << path;
+    // Each probe's name is new and cannot be foreseen from the ones before it.
+    std::set<std::string> names;
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = vxtool::NewProbeName();
+        EXPECT_TRUE(std::regex_match(name, std::regex("vxlumo-tool-proba-[0-9a-f]{16}\\.tmp"))) << name;
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 200u);
+}
+
+// The result file scale.cfg names is read only as the wynik.exp of a folder being checked: a
+// network path is never opened, a file elsewhere never read. Outside the checked folders lies a
+// damaged wynik.exp that a read would report.
+TEST(InstallationCheckFiles, TheResultFileIsReadOnlyInsideTheCheckedFolders) {
+    using I = Installation;
+    const std::string sep(1, platform::PathSeparator());
+    struct Row {
+        const char* name;
+        std::function<std::string(const Installation&, const std::string& outside)> path;
+        CheckState state;
+        const char* expected;
+    } rows[] = {
+        {"the exchange folder's",
+         [](const Installation& s, const std::string&) { return I::In(s.exchange) + "wynik.exp"; },
+         CheckState::Ok, "ostatni eksport .*do wagi dotarło towarów: 2"},
+        {"the exchange folder's, the name in capitals",
+         [](const Installation& s, const std::string&) { return I::In(s.exchange) + "WYNIK.EXP"; },
+         CheckState::Ok, "do wagi dotarło towarów: 2"},
+        {"a folder outside", [](const Installation&, const std::string& o) { return I::In(o) + "wynik.exp"; },
+         CheckState::Warning, "nie jest plikiem wynik.exp w sprawdzanych folderach — nie odczytano go"},
+        {"outside through ..",
+         [sep](const Installation& s, const std::string& o) {
+             return I::In(s.exchange) + ".." + sep + ".." + sep +
+                    std::filesystem::path(o).filename().string() + sep + "wynik.exp";
+         },
+         CheckState::Warning, "nie jest plikiem wynik.exp w sprawdzanych folderach"},
+        {"another file of a checked folder",
+         [](const Installation& s, const std::string&) { return I::In(s.program) + "Raport.xml"; },
+         CheckState::Warning, "nie jest plikiem wynik.exp w sprawdzanych folderach"},
+        {"relative", [](const Installation&, const std::string&) { return std::string("wynik.exp"); },
+         CheckState::Warning, "nie jest plikiem wynik.exp w sprawdzanych folderach"},
+#ifndef _WIN32
+        // On Linux "//" at the start is a local path: were it opened, the damaged file would be read.
+        {"two slashes",
+         [](const Installation&, const std::string& o) { return "/" + I::In(o) + "wynik.exp"; },
+         CheckState::Warning, "w ścieżce sieciowej .* — nie otwierano jej"},
+#endif
+        {"a Windows share",
+         [](const Installation&, const std::string&) { return std::string("\\\\serwer\\WYM\\wynik.exp"); },
+         CheckState::Warning, "w ścieżce sieciowej „\\\\\\\\serwer\\\\WYM\\\\wynik.exp” — nie otwierano jej"},
+        {"a verbatim share",
+         [](const Installation&, const std::string&) {
+             return std::string("\\\\?\\UNC\\serwer\\WYM\\wynik.exp");
+         },
+         CheckState::Warning, "w ścieżce sieciowej"},
+        {"a device",
+         [](const Installation&, const std::string&) { return std::string("\\\\.\\pipe\\wynik.exp"); },
+         CheckState::Warning, "w ścieżce sieciowej"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Installation shop;
+        TempDir outside;
+        outside.Write("wynik.exp", "ZEPSUTY\r\n");
+        std::string cfg = ScaleCfgFile(I::In(shop.exchange), "127.0.0.1", "20304");
+        const std::string key = "FILE_WYNIK_EXP;";
+        const std::size_t at = cfg.find(key) + key.size();
+        cfg.replace(at, cfg.find("\r\n", at) - at, r.path(shop, outside.Cp1250()));
+        I::Put(shop.exchange, "scale.cfg", cfg);
+        std::vector<CheckLine> lines = vxtool::CheckInstallation(shop.Request());
+        SCOPED_TRACE(Listing(lines));
+        EXPECT_EQ(Matching(lines, r.state, r.expected), 1);
+        EXPECT_EQ(Listing(lines).find("ZEPSUTY"), std::string::npos) << "the file outside was read";
+        EXPECT_EQ(Count(lines, CheckState::Error), 0);
+        EXPECT_EQ(Count(lines, CheckState::Warning), r.state == CheckState::Warning ? 1 : 0);
+    }
+}
+
+#ifndef _WIN32
+
+std::string Utf8Path(const std::filesystem::path& path) {
+    auto u8 = path.u8string();
+    return std::string(u8.begin(), u8.end());
+}
+
+// Whatever stands under a probe's name, a link to a file of the person running the check above
+// all, the probe neither writes nor removes it.
+TEST(InstallationCheckProbe, NeverWritesOrRemovesWhatIsThere) {
+    TempDir dir, theirs;
+    theirs.Write("wazny.txt", "moje dane");
+    const std::filesystem::path target = theirs.Path() / "wazny.txt", missing = theirs.Path() / "brak.txt";
+    std::filesystem::create_symlink(target, dir.Path() / "link");
+    std::filesystem::create_symlink(missing, dir.Path() / "wiszacy");
+    ASSERT_EQ(::mkfifo((dir.Path() / "kolejka").c_str(), 0600), 0);
+    dir.Write("plik", "cudzy");
+    for (const char* name : {"link", "wiszacy", "kolejka", "plik"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(platform::ProbeWrite(dir.Cp1250(), name), platform::ProbeOutcome::NameTaken);
+    }
+    EXPECT_EQ(theirs.Read("wazny.txt"), "moje dane");
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "link"));
+    EXPECT_EQ(dir.Read("plik"), "cudzy");
+    EXPECT_EQ(platform::ProbeWrite(dir.Cp1250(), "nowy"), platform::ProbeOutcome::Removed);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "nowy"));
+
+    // The whole check, with links planted under the probe name it used to have and under a few
+    // names of the new kind: every folder is probed, nothing of the links' targets changes, and
+    // no probe is left behind.
+    Installation shop;
+    for (const std::string& folder : {shop.program, shop.exchange}) {
+        std::filesystem::create_symlink(target, std::filesystem::path(cp1250::ToUtf8(folder)) /
+                                                    "vxlumo-tool-proba.tmp");
+        for (int i = 0; i < 5; ++i)
+            std::filesystem::create_symlink(target, std::filesystem::path(cp1250::ToUtf8(folder)) /
+                                                        vxtool::NewProbeName());
+    }
+    const std::vector<CheckLine> lines = vxtool::CheckInstallation(shop.Request());
+    EXPECT_EQ(Count(lines, CheckState::Error) + Count(lines, CheckState::Warning), 0) << Listing(lines);
+    EXPECT_EQ(Matching(lines, CheckState::Ok, "można zapisywać"), 2) << Listing(lines);
+    EXPECT_EQ(theirs.Read("wazny.txt"), "moje dane");
+    for (const std::string& folder : {shop.program, shop.exchange}) {
+        int links = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(cp1250::ToUtf8(folder))) {
+            const std::string name = Utf8Path(entry.path().filename());
+            if (name.rfind("vxlumo-tool-proba", 0) != 0) continue;
+            EXPECT_TRUE(entry.is_symlink()) << name << " left behind";
+            ++links;
+        }
+        EXPECT_EQ(links, 6);
+    }
+}
+
+// Files in the checked folders that are not regular files, or too large: refused with a line
+// saying so, never waited on (a pipe without a writer would hold the check for good).
+TEST(InstallationCheckFiles, OnlyRegularFilesOfBoundedSizeAreRead) {
+    using I = Installation;
+    auto fifo = [](const std::string& folder, const char* name) {
+        const std::string path = cp1250::ToUtf8(platform::JoinPath(folder, name));
+        std::filesystem::remove(path);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    };
+    auto sized = [](const std::string& folder, const char* name, std::uintmax_t size) {
+        std::filesystem::resize_file(cp1250::ToUtf8(platform::JoinPath(folder, name)), size);
+    };
+    const Fault faults[] = {
+        {"the export result a pipe", [&](I& s) { fifo(s.exchange, "wynik.exp"); }, CheckState::Error,
+         "wynik.exp” nie jest zwykłym plikiem i nie został odczytany", 1},
+        {"the settings a pipe", [&](I& s) { fifo(s.program, "Prog_kom.cfg"); }, CheckState::Error,
+         "Prog_kom.cfg” nie jest zwykłym plikiem", 1},
+        {"a program a pipe", [&](I& s) { fifo(s.drivers, "PCas.exe"); }, CheckState::Error,
+         "PCas.exe” nie jest zwykłym plikiem i nie został odczytany — zainstaluj go ponownie", 1},
+        {"scale.cfg a link out of the folder",
+         [](I& s) {
+             const std::string path = cp1250::ToUtf8(platform::JoinPath(s.exchange, "scale.cfg"));
+             std::filesystem::rename(path, cp1250::ToUtf8(platform::JoinPath(s.dir.Cp1250(), "scale.cfg")));
+             std::filesystem::create_symlink(cp1250::ToUtf8(platform::JoinPath(s.dir.Cp1250(), "scale.cfg")),
+                                             path);
+         },
+         CheckState::Error, "scale.cfg” jest dowiązaniem do innego pliku i nie został odczytany", 1},
+        {"the report above 1 MB", [&](I& s) { sized(s.program, "Raport.xml", (1u << 20) + 1); },
+         CheckState::Error, "Raport.xml” jest większy niż 1 MB i nie został odczytany", 1},
+        {"the report of 1 MB is read", [&](I& s) { sized(s.program, "Raport.xml", 1u << 20); },
+         CheckState::Ok, "zakończyła się: OK", 0},
+        {"the export result above 32 MB", [&](I& s) { sized(s.exchange, "wynik.exp", (32u << 20) + 1); },
+         CheckState::Error, "wynik.exp” jest większy niż 32 MB i nie został odczytany", 1},
+    };
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.name);
+        Installation shop;
+        f.make(shop);
+        std::vector<CheckLine> lines = vxtool::CheckInstallation(shop.Request());
+        SCOPED_TRACE(Listing(lines));
+        EXPECT_EQ(Matching(lines, f.state, f.expected), 1);
+        EXPECT_EQ(Count(lines, CheckState::Error) + Count(lines, CheckState::Warning),
+                  f.state == CheckState::Ok ? 0 : 1);
+    }
+}
+
+// Who may replace the programs: the scale folder stays writable for pondero's Plufeed.XML, but
+// its programs must not be replaceable by ordinary users; the driver folder must not be writable
+// by them at all.
+// The mode of a file in folder, or of the folder itself for an empty name.
+void Mode(const std::string& folder, const char* name, unsigned mode) {
+    Installation::SetMode(*name ? platform::JoinPath(folder, name) : folder, mode);
+}
+
+TEST(InstallationCheckRights, FoldersWhereUsersCouldReplacePrograms) {
+    struct Row {
+        const char* name;
+        std::function<void(Installation&)> make;
+        const char* expected; // null: no warning
+    } rows[] = {
+        {"scale folder writable by all", [](Installation& s) { Mode(s.program, "", 0777); },
+         "folder programów wagi .*: zwykli użytkownicy mogą usuwać i zastępować w nim cudze pliki, więc mogą "
+         "podmienić programy.*Usuwanie podfolderów i plików"},
+        {"scale folder writable by its group", [](Installation& s) { Mode(s.program, "", 0775); },
+         "folder programów wagi .*mogą usuwać i zastępować w nim cudze pliki"},
+        {"scale folder writable by all, sticky", [](Installation& s) { Mode(s.program, "", 01777); },
+         nullptr},
+        {"pondero.exe writable by others, sticky folder",
+         [](Installation& s) {
+             Mode(s.program, "", 01777);
+             Mode(s.program, "pondero.exe", 0646);
+         },
+         "zwykli użytkownicy mogą zmieniać pliki pondero.exe, więc"},
+        {"CASPRTC.DLL writable by its group", [](Installation& s) { Mode(s.program, "CASPRTC.DLL", 0664); },
+         "mogą zmieniać pliki CASPRTC.DLL"},
+        {"Prog_kom.cfg writable by all: not a program",
+         [](Installation& s) { Mode(s.program, "Prog_kom.cfg", 0666); }, nullptr},
+        {"driver folder writable, sticky", [](Installation& s) { Mode(s.drivers, "", 01777); },
+         "folder .*sterowniki” \\(vxlumo.dll, PCas.exe, które wczytuje albo uruchamia program SKX\\): zwykli "
+         "użytkownicy mogą w nim zapisywać pliki — nadaj prawo zapisu.*tylko administratorom"},
+        {"vxlumo.dll writable by others", [](Installation& s) { Mode(s.drivers, "vxlumo.dll", 0646); },
+         "sterowniki” .*mogą zmieniać pliki vxlumo.dll —"},
+        {"healthy", [](Installation&) {}, nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Installation shop;
+        r.make(shop);
+        std::vector<CheckLine> lines = vxtool::CheckInstallation(shop.Request());
+        SCOPED_TRACE(Listing(lines));
+        EXPECT_EQ(Count(lines, CheckState::Error), 0);
+        EXPECT_EQ(Count(lines, CheckState::Warning), r.expected ? 1 : 0);
+        if (r.expected) {
+            EXPECT_EQ(Matching(lines, CheckState::Warning, r.expected), 1);
+        }
+    }
+}
+
+#endif
 
 } // namespace
