@@ -60,8 +60,8 @@ trap cleanup EXIT
 fail() { echo "installer-test: $*"; exit 1; }
 native() { printf 'Z:%s' "${1//\//\\}"; }
 # A value of the uninstall entry, or nothing.
-# (reg writes in the ANSI code page of a Polish Windows.)
-value() { $wine reg query "$1" /v "$2" 2>/dev/null | iconv -f CP1250 -t UTF-8 | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z]* *//p"; }
+# (reg writes in the OEM code page of a Polish Windows, 852.)
+value() { $wine reg query "$1" /v "$2" 2>/dev/null | iconv -f CP852 -t UTF-8 | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z]* *//p"; }
 # The uninstall entries of ours in this architecture's view.
 entries() { $wine reg query "$uninstall" 2>/dev/null | tr -d '\r' | grep -ci '\\vxlumo-.*'"$arch"'$'; }
 # Runs an installer through cmd, as a shop's command line does (NSIS takes /D= only unquoted and
