@@ -21,4 +21,18 @@ std::size_t PeakResidentBytes() {
     return counters.PeakWorkingSetSize;
 }
 
+std::size_t PrivateBytes() {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                                 sizeof counters))
+        return 0;
+    return counters.PrivateUsage;
+}
+
+long OpenHandleCount() {
+    DWORD count = 0;
+    if (!GetProcessHandleCount(GetCurrentProcess(), &count)) return -1;
+    return static_cast<long>(count);
+}
+
 } // namespace platform
