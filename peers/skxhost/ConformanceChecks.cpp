@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -944,7 +946,8 @@ int RunConformanceRule(const std::string& driver, const std::string& rule, const
     if (!out.IsOpen()) return 2;
     g_out = &out;
     g_recorder.workDir = workDir;
-    DriverLibrary lib;
+    auto library = std::make_unique<DriverLibrary>();
+    DriverLibrary& lib = *library;
     std::string error;
     if (!lib.Load(driver, error)) {
         out.Line({"L", error});
@@ -960,8 +963,18 @@ int RunConformanceRule(const std::string& driver, const std::string& rule, const
     auto check = checks.find(rule);
     if (check == checks.end()) return 2;
     check->second();
+    // The library is unloaded here, so that a crash in its own clean-up is named too.
+    const std::string unload = S("odłączenie biblioteki (jej zmienne statyczne i DllMain)"_pl);
+    if (skip.count(unload) == 0) {
+        out.Line({"W", unload});
+        library.reset();
+        out.Line({"Z"});
+    }
     out.Line({"K"});
-    return 0;
+    // Nothing after the rule may change the verdict: no clean-up of this process, no leak report
+    // of a sanitizer about what a driver kept.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 } // namespace skxhost
