@@ -298,9 +298,9 @@ public:
             {reinterpret_cast<TSKXCallback>(&OnListLine), sctListLine},
             {reinterpret_cast<TSKXCallback>(&OnSaveExportResult), sctSaveExportResult},
         };
-        for (const auto& [callback, type] : callbacks)
+        for (const auto& entry : callbacks)
             Call("SKXDLLRejestrujCallback", lib_.RejestrujCallback,
-                 [&] { lib_.RejestrujCallback(handle, callback, type); });
+                 [&] { lib_.RejestrujCallback(handle, entry.first, entry.second); });
         return handle;
     }
 
@@ -626,7 +626,10 @@ void CheckRegistration(Driver& d) {
         Broken(rule, S("SKXDLLRejestrujBiblioteke: oczekiwano osobnego uchwytu dla każdej rejestracji, "
                        "jest: ten sam dwa razy"_pl));
     std::int32_t action = -100000;
-    for (auto [handle, hostData] : {std::pair{first, kHostData1}, std::pair{second, kHostData2}}) {
+    for (const auto& library : {std::pair{first, kHostData1}, std::pair{second, kHostData2}}) {
+        // Plain names, not a structured binding: the lambdas below capture them.
+        void* const handle = library.first;
+        const std::int32_t hostData = library.second;
         struct DeviceCall {
             const char* name;
             bool present;
