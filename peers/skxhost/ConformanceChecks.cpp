@@ -249,6 +249,10 @@ public:
 
     DriverLibrary& lib() { return lib_; }
 
+    // Whether entry point name is called at all: a missing one is the exports rule's finding, one
+    // that crashed this rule's process before is the exceptions rule's.
+    bool Callable(const char* name, bool present) const { return present && skip_.count(name) == 0; }
+
     // Calls fn, which calls entry point name; false when it was not called (missing, skipped) or
     // let an exception out, which is reported.
     bool Call(const char* name, bool present, const std::function<void()>& fn) {
@@ -617,7 +621,8 @@ void CheckRegistration(Driver& d) {
     void* first = d.Register(kHostData1);
     void* second = d.Register(kHostData2);
     if (!first || !second) {
-        Broken(rule, S("SKXDLLRejestrujBiblioteke: oczekiwano uchwytu biblioteki, jest: pusty"_pl));
+        if (d.Callable("SKXDLLRejestrujBiblioteke", lib.RejestrujBiblioteke != nullptr))
+            Broken(rule, S("SKXDLLRejestrujBiblioteke: oczekiwano uchwytu biblioteki, jest: pusty"_pl));
         d.Release(first);
         d.Release(second);
         return;
