@@ -8,7 +8,9 @@
 #                                      Program Files
 # and what a driver writer builds with:
 #   vxlumo-<version>-<arch>-sdk.zip    the public headers, vxlumo.dll with its import library, the
-#                                      CMake package, the reference (doc/html), vxlumo-tool and
+#                                      CMake package, the reference (doc/html), vxlumo-tool,
+#                                      skxhost.exe (the host stand-in of the same architecture, with
+#                                      its check of a driver, sprawdz), README-SDK.txt and
 #                                      examples/, a CMake project that builds a driver DLL on it
 # Components: pondero, driver, docs (the shop's), debug, devel, sdk and tool (the SDK's); peers
 # are never packed.
@@ -30,10 +32,19 @@ execute_process(COMMAND ${VX_ICONV} -f UTF-8 -t CP1250 ${PROJECT_BINARY_DIR}/pac
     OUTPUT_FILE ${PROJECT_BINARY_DIR}/packaging/README-Windows.txt
     COMMAND_ERROR_IS_FATAL ANY)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/README-Windows.txt DESTINATION . COMPONENT docs)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/README-SDK.txt
+    ${PROJECT_BINARY_DIR}/packaging/README-SDK-utf8.txt @ONLY NEWLINE_STYLE CRLF)
+execute_process(COMMAND ${VX_ICONV} -f UTF-8 -t CP1250 ${PROJECT_BINARY_DIR}/packaging/README-SDK-utf8.txt
+    OUTPUT_FILE ${PROJECT_BINARY_DIR}/packaging/README-SDK.txt
+    COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/README-SDK.txt DESTINATION . COMPONENT sdk)
 
 # The SDK's own copy of the DLL (component driver belongs to the shop's package), the examples
 # and the reference, when scripts/docs.sh has written it into <build>/docs before cpack.
 install(TARGETS vxlumo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT sdk)
+# The host stand-in beside it: a driver writer loads and checks a driver without SKX (its folder
+# is where Windows finds vxlumo.dll for a driver built on it).
+install(TARGETS skxhost RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT sdk)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples COMPONENT sdk)
 install(DIRECTORY ${PROJECT_BINARY_DIR}/docs/html/ DESTINATION doc/html COMPONENT sdk OPTIONAL)
 
@@ -75,5 +86,5 @@ cpack_add_component(driver DISPLAY_NAME "vxlumo.dll" GROUP sklep)
 cpack_add_component(docs DISPLAY_NAME "README-Windows.txt" GROUP sklep)
 cpack_add_component(debug DISPLAY_NAME "Pliki .debug" GROUP debug)
 cpack_add_component(devel DISPLAY_NAME "Nagłówki, biblioteka importu, pakiet CMake" GROUP sdk)
-cpack_add_component(sdk DISPLAY_NAME "vxlumo.dll, przykłady, dokumentacja" GROUP sdk)
+cpack_add_component(sdk DISPLAY_NAME "vxlumo.dll, skxhost.exe, przykłady, dokumentacja" GROUP sdk)
 cpack_add_component(tool DISPLAY_NAME "vxlumo-tool.exe" GROUP sdk)

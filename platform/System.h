@@ -16,6 +16,8 @@ VXLUMO_API std::string WindowsDirectory(); // Windows: the Windows folder; POSIX
 // The folder of the running executable, with the separator at its end; empty when the system
 // cannot tell it (a caller must not take the current folder for it).
 VXLUMO_API std::string ExecutableDirectory();
+// The full path of the running executable (for a program that starts itself again).
+VXLUMO_API std::string ExecutablePath();
 // The folder of the loaded library that holds this code (the executable's when linked statically).
 VXLUMO_API std::string ModuleDirectory();
 
@@ -53,6 +55,11 @@ VXLUMO_API std::string OemToAnsi(const std::string& text);
 
 // True on the Windows NT family (every Windows this library runs on), false elsewhere.
 VXLUMO_API bool IsWindowsNt();
+
+// A crash of this process (an access violation, an exception nobody caught) ends it at once with an
+// exit code that says so, without the system's crash window or debugger: for a helper process
+// whose parent judges its end. Nothing changes on POSIX, where a signal already ends it.
+VXLUMO_API void EndQuietlyOnCrash();
 
 // The value of an environment variable, empty when unset.
 VXLUMO_API std::string GetEnvironment(const std::string& name);

@@ -67,7 +67,7 @@ std::string ToCp1250(const std::string& bytes) {
 bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
     std::string contents;
     if (!platform::ReadWholeFile(ToCp1250(path), contents)) {
-        error = "cannot read " + path;
+        error = std::string("nie można odczytać pliku "_pl) + path;
         return false;
     }
     contents = ToCp1250(contents);

@@ -2,21 +2,27 @@
 //   skxhost describe --driver LIB
 //   skxhost run --driver LIB --workdir DIR --params FILE [--list FILE] [--scale-no N] [--session N]
 //               [--op CODE[,CODE...]] [--arg N] [--text T] [--refuse-result] [--repeat N]
+//   skxhost sprawdz --driver LIB [--json] [--limit-czasu S]
 // With --repeat, N operations run in this one process, cycling through the codes, each with an
 // action id of its own; the status lines are compared with the first round's instead of printed,
 // and every callback must hand back the host's context value and the running action's id.
+// sprawdz checks the library against every rule of the host interface (Conformance.h).
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <sstream>
 #include <vector>
 
+#include "Conformance.h"
 #include "DriverLibrary.h"
 #include "Host.h"
 #include "common/Console.h"
 #include "platform/Cp1250.h"
 #include "platform/FileNames.h"
 #include "platform/Files.h"
+#include "tool/PolishParser.h"
 
 namespace {
 
@@ -94,41 +100,111 @@ int LongRun(skxhost::Host& host, int count, const std::vector<int>& ops, int ses
     return host.Mismatches() == 0 && differing == 0 ? 0 : 3;
 }
 
+// The commands the call reached, the last one first shown by --help.
+const CLI::App* Reached(const CLI::App& app) {
+    const CLI::App* shown = &app;
+    for (auto used = shown->get_subcommands(); !used.empty(); used = shown->get_subcommands())
+        shown = used.front();
+    return shown;
+}
+
+std::set<std::string> SplitNames(const std::string& list) {
+    std::set<std::string> names;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t comma = list.find(',', start);
+        std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!name.empty()) names.insert(name);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return names;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"skxhost: the SKX back-office host for a driver library"};
+    CLI::App app{"skxhost: host SKX dla biblioteki sterownika. Kody wyjścia: describe 0; run: wynik operacji "
+                 "(z --repeat 0 albo 3); sprawdz: 0 wszystkie reguły spełnione, 1 złamana reguła; 2 błędne "
+                 "wywołanie albo biblioteka, której nie można załadować",
+                 "skxhost"};
+    vxtool::MakePolish(app);
     app.require_subcommand(1);
-    std::string driver, workDir, paramsFile, listFile, text;
-    int scaleNo = 1, session = 0, arg = 0, repeat = 0;
+    std::string driver, workDir, paramsFile, listFile, text, rule, resultFile, skip;
+    int scaleNo = 1, session = 0, arg = 0, repeat = 0, timeoutSeconds = 300;
     std::vector<int> ops{-2};
-    bool refuse = false;
+    bool refuse = false, json = false;
 
     CLI::App* describe =
-        app.add_subcommand("describe", "print the library's type, properties, parameters and lists");
-    describe->add_option("--driver", driver, "the driver library")->required();
+        vxtool::Command(app, "describe", "pokazuje typ biblioteki, jej właściwości, parametry i listy");
+    describe->add_option("--driver", driver, "biblioteka sterownika (.dll, .so)")->required();
 
-    CLI::App* run = app.add_subcommand("run", "run one operation of the driver");
-    run->add_option("--driver", driver, "the driver library")->required();
-    run->add_option("--workdir", workDir, "the exchange folder")->required();
-    run->add_option("--params", paramsFile, "NAME=VALUE lines answering the parameters")->required();
-    run->add_option("--list", listFile, "the lines of the host list");
-    run->add_option("--scale-no", scaleNo, "the scale number");
-    run->add_option("--session", session, "the host's session type");
-    run->add_option("--op", ops, "the operation code (with --repeat, a list to cycle through)")
+    CLI::App* run = vxtool::Command(app, "run", "wykonuje operację sterownika i pokazuje, co host zobaczył");
+    run->add_option("--driver", driver, "biblioteka sterownika (.dll, .so)")->required();
+    run->add_option("--workdir", workDir, "folder wymiany (kasa.exp, wynik.exp)")->required();
+    run->add_option("--params", paramsFile, "plik linii NAZWA=WARTOŚĆ: wartości parametrów")->required();
+    run->add_option("--list", listFile, "plik linii listy hosta (formaty kodów kreskowych)");
+    run->add_option("--scale-no", scaleNo, "numer wagi ze środowiska");
+    run->add_option("--session", session, "typ sesji hosta (0: zwykła)");
+    run->add_option("--op", ops,
+                    "kod operacji (-2 eksport, -1 test połączenia...); z --repeat lista po przecinku")
         ->delimiter(',');
-    run->add_option("--arg", arg, "the operation argument");
-    run->add_option("--text", text, "the text handed to the operation");
-    run->add_flag("--refuse-result", refuse, "do not store the export result");
-    run->add_option("--repeat", repeat, "run this many operations in one process")
+    run->add_option("--arg", arg, "argument operacji");
+    run->add_option("--text", text, "tekst przekazany operacji");
+    run->add_flag("--refuse-result", refuse, "host nie przyjmuje wyniku eksportu");
+    run->add_option("--repeat", repeat, "tyle operacji w jednym procesie hosta")->check(CLI::PositiveNumber);
+
+    CLI::App* check = vxtool::Command(
+        app, "sprawdz", "sprawdza sterownik ze wszystkimi regułami interfejsu hosta, po linii na regułę");
+    check->add_option("--driver", driver, "biblioteka sterownika (.dll, .so)")->required();
+    check->add_flag("--json", json, "wynik w JSON dla skryptu");
+    check->add_option("--limit-czasu", timeoutSeconds, "najdłuższy czas jednej reguły w sekundach")
         ->check(CLI::PositiveNumber);
+
+    // One rule in a process of its own, started by sprawdz; not for people.
+    CLI::App* oneRule = app.add_subcommand("regula", "");
+    oneRule->group("");
+    oneRule->add_option("--driver", driver)->required();
+    oneRule->add_option("--regula", rule)->required();
+    oneRule->add_option("--wynik", resultFile)->required();
+    oneRule->add_option("--katalog", workDir)->required();
+    oneRule->add_option("--pomin", skip);
+
     peers::Arguments args(argc, argv);
-    CLI11_PARSE(app, args.Count(), args.Values());
+    try {
+        app.parse(args.Count(), args.Values());
+    } catch (const CLI::CallForHelp&) {
+        std::string help = Reached(app)->help();
+        std::fwrite(help.data(), 1, help.size(), stdout);
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::ostringstream err;
+        int code = vxtool::ReportWrongUse(err, e, app);
+        std::string message = err.str();
+        std::fwrite(message.data(), 1, message.size(), stderr);
+        return code;
+    }
+
+    if (oneRule->parsed())
+        return skxhost::RunConformanceRule(driver, rule, resultFile, workDir, SplitNames(skip));
+    if (check->parsed()) {
+        skxhost::CheckOptions options;
+        options.driver = driver;
+        options.json = json;
+        options.timeoutSeconds = timeoutSeconds;
+        return skxhost::RunConformance(options);
+    }
 
     skxhost::DriverLibrary lib;
     std::string error;
     if (!lib.Load(driver, error)) {
         Print(stderr, "skxhost: " + error + "\n");
+        return 2;
+    }
+    if (!lib.Missing().empty()) {
+        std::string names;
+        for (const std::string& name : lib.Missing()) names += (names.empty() ? "" : ", ") + name;
+        Print(stderr, "skxhost: " + driver + std::string(" nie eksportuje funkcji: "_pl) + names + "\n");
         return 2;
     }
     if (describe->parsed()) return Describe(lib);
@@ -146,7 +222,9 @@ int main(int argc, char** argv) {
     }
     skxhost::Host host(std::move(settings));
     if (!host.Register(lib)) {
-        Print(stderr, "skxhost: the library refused the registration\n");
+        Print(stderr,
+              std::string("skxhost: biblioteka odmówiła rejestracji (SKXDLLRejestrujBiblioteke dała pusty "
+                          "uchwyt)\n"_pl));
         return 2;
     }
     if (repeat > 0) return LongRun(host, repeat, ops, session, text, arg);

@@ -1,6 +1,10 @@
 #include "platform/ProcessUsage.h"
 
+#include <dirent.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace platform {
 
@@ -15,6 +19,27 @@ std::size_t PeakResidentBytes() {
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
     return static_cast<std::size_t>(usage.ru_maxrss) * 1024; // kilobytes on Linux
+}
+
+std::size_t PrivateBytes() {
+    // The sixth field of statm: data and stack pages, every private writable mapping included.
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long size = 0, resident = 0, shared = 0, text = 0, lib = 0, data = 0;
+    int n = std::fscanf(f, "%lu %lu %lu %lu %lu %lu", &size, &resident, &shared, &text, &lib, &data);
+    std::fclose(f);
+    if (n != 6) return 0;
+    return static_cast<std::size_t>(data) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+long OpenHandleCount() {
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir) return -1;
+    long count = 0;
+    while (const dirent* entry = ::readdir(dir))
+        if (entry->d_name[0] != '.') ++count;
+    ::closedir(dir);
+    return count - 1; // the folder being read is one of them
 }
 
 } // namespace platform

@@ -64,6 +64,16 @@ std::string ExecutableDirectory() {
     return cp1250::FromUtf8(FolderOf(buf));
 }
 
+void EndQuietlyOnCrash() {}
+
+std::string ExecutablePath() {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    buf[n] = 0;
+    return cp1250::FromUtf8(buf);
+}
+
 std::string ModuleDirectory() {
     Dl_info info{};
     if (::dladdr(reinterpret_cast<void*>(&ModuleDirectory), &info) == 0 || !info.dli_fname)

@@ -66,6 +66,21 @@ std::string ExecutableDirectory() {
     return FolderOf(ModulePath(nullptr));
 }
 
+namespace {
+LONG WINAPI EndProcessOnCrash(EXCEPTION_POINTERS*) {
+    return EXCEPTION_EXECUTE_HANDLER; // the process ends with the exception's code as exit code
+}
+} // namespace
+
+void EndQuietlyOnCrash() {
+    ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    ::SetUnhandledExceptionFilter(&EndProcessOnCrash);
+}
+
+std::string ExecutablePath() {
+    return Narrow(ModulePath(nullptr));
+}
+
 std::string ModuleDirectory() {
     HMODULE self = nullptr;
     ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
