@@ -267,31 +267,36 @@ TEST_F(SubiektWindowWin32Test, EveryTextFitsAndNothingOverlaps) {
     }
 }
 
-// Moved to a monitor of twice the DPI, as Windows tells it (WM_DPICHANGED with the new DPI and the
-// rectangle it suggests): the window goes there, its font doubles, every control grows and moves
-// with it and every text still fits; back at the first DPI everything is where it was.
+// Moved to a monitor of one and a half times the DPI, as Windows tells it (WM_DPICHANGED with the
+// new DPI and the rectangle it suggests): the window goes there, its font and every control grow
+// and move with the DPI and every text still fits; back at the first DPI everything is where it
+// was. (One and a half: at twice 144 DPI the window would not fit the test's screen.)
 TEST_F(SubiektWindowWin32Test, AChangeOfDpiLaysTheWindowOutAgain) {
     Open();
     const UINT dpi = window->Dpi();
     EXPECT_EQ(dpi, win32ui::WindowDpi(window->Handle()));
+    const UINT larger = dpi * 3 / 2;
     const std::vector<Placed> before = Places();
     RECT outer, client;
     ::GetWindowRect(window->Handle(), &outer);
     ::GetClientRect(window->Handle(), &client);
 
-    RECT suggested{20, 10, 20 + 2 * (outer.right - outer.left), 10 + 2 * (outer.bottom - outer.top)};
-    ::SendMessageW(window->Handle(), WM_DPICHANGED, MAKEWPARAM(2 * dpi, 2 * dpi),
+    RECT suggested{20, 10, 20 + (outer.right - outer.left) * 3 / 2, 10 + (outer.bottom - outer.top) * 3 / 2};
+    ::SendMessageW(window->Handle(), WM_DPICHANGED, MAKEWPARAM(larger, larger),
                    reinterpret_cast<LPARAM>(&suggested));
-    EXPECT_EQ(window->Dpi(), 2 * dpi);
+    EXPECT_EQ(window->Dpi(), larger);
     RECT moved, grown;
     ::GetWindowRect(window->Handle(), &moved);
     ::GetClientRect(window->Handle(), &grown);
     EXPECT_EQ(moved.left, suggested.left);
     EXPECT_EQ(moved.top, suggested.top);
-    // Twice the size, give or take what the font's own proportions change.
-    auto doubled = [](LONG was, LONG is) { return std::abs(is - 2 * was) <= std::max<LONG>(4, was / 5); };
-    EXPECT_PRED2(doubled, client.right, grown.right);
-    EXPECT_PRED2(doubled, client.bottom, grown.bottom);
+    // One and a half times as large, give or take: the layout follows the font, whose lines at
+    // a larger size are not exactly as much taller (the font's own hinting).
+    auto grew = [](LONG was, LONG is) {
+        return is >= was * 3 / 2 * 4 / 5 - 4 && is <= was * 3 / 2 * 5 / 4 + 4 && (was == 0 || is > was);
+    };
+    EXPECT_PRED2(grew, client.right, grown.right);
+    EXPECT_PRED2(grew, client.bottom, grown.bottom);
     const std::vector<Placed> after = Places();
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
@@ -299,12 +304,13 @@ TEST_F(SubiektWindowWin32Test, AChangeOfDpiLaysTheWindowOutAgain) {
         const RECT& b = before[i].Box;
         const RECT& a = after[i].Box;
         if (before[i].FontHeight != 0) {
-            EXPECT_EQ(after[i].FontHeight, 2 * before[i].FontHeight);
+            EXPECT_EQ(after[i].FontHeight,
+                      ::MulDiv(before[i].FontHeight, static_cast<int>(larger), static_cast<int>(dpi)));
         }
-        EXPECT_PRED2(doubled, b.left, a.left);
-        EXPECT_PRED2(doubled, b.top, a.top);
-        EXPECT_PRED2(doubled, b.right - b.left, a.right - a.left);
-        EXPECT_PRED2(doubled, b.bottom - b.top, a.bottom - a.top);
+        EXPECT_PRED2(grew, b.left, a.left);
+        EXPECT_PRED2(grew, b.top, a.top);
+        EXPECT_PRED2(grew, b.right - b.left, a.right - a.left);
+        EXPECT_PRED2(grew, b.bottom - b.top, a.bottom - a.top);
     }
     ExpectEveryTextFitsAndNothingOverlaps();
 
