@@ -25,8 +25,6 @@ public:
     explicit PeFile(std::string_view image) : image_(image) { valid_ = Open(); }
 
     bool Valid() const { return valid_; }
-    std::uint32_t ResourceRva() const { return resourceRva_; }
-
     // The bytes at this address of the loaded image, when the file holds all of them.
     std::optional<std::string_view> At(std::uint64_t rva, std::uint64_t size) const {
         if (rva > 0xFFFFFFFFu) return std::nullopt;
@@ -45,11 +43,12 @@ public:
         return std::nullopt;
     }
 
-    // A little-endian number of the resource section, by its offset from the section's root.
+    // A little-endian number of the resource directories, by its offset from their root. They lie
+    // in the section that holds the root, found once: a directory of many entries costs no
+    // search of the section table per entry.
     std::optional<std::uint32_t> Resource(std::uint64_t offset, std::size_t width) const {
-        std::optional<std::string_view> bytes = At(std::uint64_t(resourceRva_) + offset, width);
-        if (!bytes) return std::nullopt;
-        return Little(*bytes, 0, width);
+        if (offset > resources_.size() || width > resources_.size() - offset) return std::nullopt;
+        return Little(resources_, static_cast<std::size_t>(offset), width);
     }
 
 private:
@@ -77,7 +76,22 @@ private:
         resourceRva_ = Little(image_, optional + directories + 2 * 8, 4);
         if (resourceRva_ == 0) return false;
         sectionTable_ = optional + optionalSize;
-        return Fits(image_, sectionTable_, std::uint64_t(40) * sectionCount_);
+        if (!Fits(image_, sectionTable_, std::uint64_t(40) * sectionCount_)) return false;
+        // From the root to the end of its section's bytes in the file.
+        for (std::size_t i = 0; i < sectionCount_; ++i) {
+            const std::size_t header = sectionTable_ + 40 * i;
+            const std::uint32_t address = Little(image_, header + 12, 4);
+            const std::uint32_t rawSize = Little(image_, header + 16, 4);
+            const std::uint64_t rawStart = Little(image_, header + 20, 4);
+            if (resourceRva_ < address || resourceRva_ - address >= rawSize) continue;
+            const std::uint64_t start = rawStart + (resourceRva_ - address);
+            if (start >= image_.size()) return false;
+            const std::uint64_t size =
+                std::min<std::uint64_t>(rawSize - (resourceRva_ - address), image_.size() - start);
+            resources_ = image_.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(size));
+            return true;
+        }
+        return false;
     }
 
     std::string_view image_;
@@ -85,6 +99,7 @@ private:
     std::size_t sectionCount_ = 0;
     std::size_t sectionTable_ = 0;
     std::uint32_t resourceRva_ = 0;
+    std::string_view resources_; // the resource section from the root on
 };
 
 constexpr std::uint32_t kHighBit = 0x80000000u;
