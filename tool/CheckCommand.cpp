@@ -66,10 +66,15 @@ int InstallationCheck(Streams& io, std::vector<std::string> folders, const std::
     const int code = failed ? kDamaged : kOk;
     if (json) {
         io.out << "{\"wynik\": " << code << ", \"sprawdzenia\": [";
-        for (std::size_t i = 0; i < lines.size(); ++i)
+        for (std::size_t i = 0; i < lines.size(); ++i) {
             io.out << (i ? ",\n  " : "\n  ") << "{\"stan\": " << JsonString(StateWord(lines[i].State))
                    << ", \"obszar\": " << JsonString(lines[i].Area)
-                   << ", \"opis\": " << JsonString(lines[i].Text) << "}";
+                   << ", \"opis\": " << JsonString(lines[i].Text);
+            if (!lines[i].File.empty())
+                io.out << ", \"plik\": " << JsonString(lines[i].File) << ", \"wersja\": "
+                       << (lines[i].Version.empty() ? std::string("null") : JsonString(lines[i].Version));
+            io.out << "}";
+        }
         io.out << "\n]}\n";
     } else {
         for (const CheckLine& line : lines) io.out << StateWord(line.State) << ": " << line.Text << "\n";

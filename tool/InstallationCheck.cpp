@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "bridge/ImageArchitecture.h"
+#include "bridge/ImageResources.h"
 #include "bridge/ScaleSettings.h"
 #include "platform/CheckedFiles.h"
 #include "platform/Cp1250.h"
@@ -32,6 +33,8 @@ constexpr std::string_view kFiles[] = {"pondero.exe", "CASPRTC.DLL",  "CAScale.e
 constexpr std::size_t kProgramHead = 4096;
 constexpr std::size_t kSettingsLimit = 1u << 20;
 constexpr std::size_t kResultLimit = 32u << 20;
+// The largest program file whose version resource is read: ours are a few megabytes.
+constexpr std::size_t kLargestImage = 64u << 20;
 
 struct Located {
     std::string Path;   // empty: not found in any folder
@@ -81,7 +84,7 @@ public:
 
 private:
     void Add(CheckState state, const char* area, std::string text) {
-        lines_.push_back({state, area, std::move(text)});
+        lines_.push_back({state, area, std::move(text), {}, {}});
     }
 
     static std::string Quoted(const std::string& cp1250) { return "„" + Utf8(cp1250) + "”"; }
@@ -132,6 +135,13 @@ private:
         }
         return false;
     }
+    // The file version a Windows program or library states, empty when it states none.
+    static std::string ImageVersionText(const std::string& path) {
+        std::string image, failure;
+        if (!Read(path, kLargestImage, false, image, failure)) return {};
+        std::optional<bridge::ImageVersion> version = bridge::ReadImageVersion(image);
+        return version ? bridge::VersionText(version->File) : std::string();
+    }
 
     static const char* Bits(ImageArchitecture a, bool library) {
         if (a == ImageArchitecture::X86) return library ? "32-bitowa" : "32-bitowy";
@@ -144,9 +154,10 @@ private:
         return a == ImageArchitecture::X86 ? "win32" : "win64";
     }
 
-    // The architecture of a program file, with its line; Unknown when it is not one.
+    // The architecture of a program file, with its line and, for a Windows file, its version;
+    // Unknown when it is not one.
     ImageArchitecture Architecture(const std::string& name, const std::string& path, bool library,
-                                   const std::string& fix) {
+                                   const std::string& fix, std::string& version) {
         std::string head;
         if (std::string failure; !Read(path, kProgramHead, true, head, failure)) {
             Add(CheckState::Error, "programy", failure + " — " + fix);
@@ -157,8 +168,17 @@ private:
             Add(CheckState::Error, "programy",
                 name + " (" + Utf8(path) +
                     ") nie jest programem ani biblioteką dla Windows albo jest uszkodzony — " + fix);
-        else
+        else if (head.substr(0, 2) != "MZ")
             Add(CheckState::Ok, "programy", name + ": " + Bits(a, library) + " (" + Utf8(path) + ")");
+        else {
+            version = ImageVersionText(path);
+            Add(CheckState::Ok, "programy",
+                name + ": " + Bits(a, library) + ", " +
+                    (version.empty() ? std::string("bez informacji o wersji") : "wersja " + version) + " (" +
+                    Utf8(path) + ")");
+            lines_.back().File = name;
+            lines_.back().Version = version;
+        }
         return a;
     }
 
@@ -183,11 +203,13 @@ private:
              "(PCas.exe) - Katalog programu PCas.exe”)"},
         };
         ImageArchitecture found[5] = {};
+        std::string versions[5];
         for (std::size_t i = 0; i < std::size(programs); ++i) {
             const Program& p = programs[i];
             const Located& at = Get(p.Name);
             if (at.Found())
-                found[i] = Architecture(p.Name, at.Path, p.Library, std::string("zainstaluj go ponownie"));
+                found[i] = Architecture(p.Name, at.Path, p.Library, std::string("zainstaluj go ponownie"),
+                                        versions[i]);
             else if (p.Side)
                 Add(CheckState::Error, "programy",
                     std::string("brak ") + p.Name + " w podanych folderach — " + p.Fix);
@@ -206,6 +228,7 @@ private:
                         "z pakietu " +
                         Package(casprtc));
         }
+        SameVersion(found[0], versions[0], found[3], versions[3]);
         if (request_.Host) {
             std::string head;
             ImageArchitecture host = ImageArchitecture::Unknown;
@@ -234,6 +257,25 @@ private:
                             Package(host));
             }
         }
+    }
+
+    // pondero.exe and vxlumo.dll come from one package: of one version. A file without a version
+    // resource is older than any that has one.
+    void SameVersion(ImageArchitecture pondero, const std::string& ponderoVersion, ImageArchitecture vxlumo,
+                     const std::string& vxlumoVersion) {
+        if (pondero == ImageArchitecture::Unknown || vxlumo == ImageArchitecture::Unknown) return;
+        if (ponderoVersion.empty() && vxlumoVersion.empty()) return;
+        auto stated = [](const std::string& version) {
+            return version.empty() ? std::string("nie ma informacji o wersji (starsze wydanie)")
+                                   : "ma wersję " + version;
+        };
+        if (ponderoVersion == vxlumoVersion)
+            Add(CheckState::Ok, "programy", "pondero.exe i vxlumo.dll mają tę samą wersję " + ponderoVersion);
+        else
+            Add(CheckState::Warning, "programy",
+                "pondero.exe " + stated(ponderoVersion) + ", a vxlumo.dll " + stated(vxlumoVersion) +
+                    " — zainstaluj obie części z jednego pakietu vxlumo (uruchom instalator najnowszej "
+                    "wersji ponownie)");
     }
 
     // Prog_kom.cfg, read as pondero reads it.

@@ -15,6 +15,10 @@ struct CheckLine {
     CheckState State;
     std::string Area; // what was looked at: "programy", "Prog_kom.cfg", "waga"...
     std::string Text; // UTF-8: what was found and, when not OK, what to do
+    // A program's line: its file name and the version its version resource states, empty when it
+    // has none (a Linux build's file, a Windows one of before version resources, a damaged one).
+    std::string File;
+    std::string Version;
 };
 
 struct CheckRequest {

@@ -155,9 +155,26 @@ TEST_F(FrmSubiektTest, GoodsFileThatCannotBePutInPlaceIsAFailure) {
     EXPECT_TRUE(errors.Shown.empty());
     const std::string report = ReportTypeAndMessage(current);
     EXPECT_EQ(report.rfind("C|" + std::string("Nie można zapisać pliku "_pl), 0), 0u) << report;
-    EXPECT_NE(report.find("Plufeed.XML"), std::string::npos) << report;
+    EXPECT_NE(report.find(program.File("Plufeed.XML")), std::string::npos) << report;
     EXPECT_TRUE(runner.Calls.empty());
     EXPECT_EQ(Files(program), std::vector<std::string>{"Plufeed.XML"}); // the folder, no temporary file
+    EXPECT_TRUE(view.Closed);
+}
+
+// A program folder nothing can be written into (here a path through a file, which no user can
+// create files in, as a protected folder without file virtualisation): the report says so and
+// names the folder, so that the shop knows where to give the rights.
+TEST_F(FrmSubiektTest, AProgramFolderThatCannotBeWrittenIsNamedInTheReport) {
+    current.Write("Raport.xml", ExpectedReport("OK", ""));
+    program.Write("plik", "not a folder");
+    const std::string folder = platform::JoinPath(program.File("plik"), "Waga");
+    form = std::make_unique<bridge::TFrmSubiekt>(view, errors, runner, library,
+                                                 bridge::BridgeFolders{current.Cp1250(), folder});
+    Run(Request(kSend, kTwoGoods));
+    EXPECT_TRUE(errors.Shown.empty());
+    const std::string report = ReportTypeAndMessage(current);
+    EXPECT_EQ(report.rfind("C|" + std::string("Nie można zapisać pliku "_pl) + folder, 0), 0u) << report;
+    EXPECT_TRUE(runner.Calls.empty());
     EXPECT_TRUE(view.Closed);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/FileFaults.h"
 #include "platform/Files.h"
 #include "scalesim/ScaleServer.h"
+#include "support/PeImage.h"
 #include "support/TempDir.h"
 #include "tool/Commands.h"
 #include "tool/InstallFiles.h"
@@ -391,6 +392,90 @@ TEST(InstallationCheck, JsonCarriesTheSameChecks) {
               std::string::npos)
         << json;
     EXPECT_NE(json.find("„Błąd \\\"wagi\\\"\\\\”"), std::string::npos) << json;
+    EXPECT_EQ(std::count(json.begin(), json.end(), '{') - 1,
+              static_cast<long>(vxtool::CheckInstallation(shop.Request()).size()));
+}
+
+// A 64-bit program file stating this file version.
+std::string Versioned(std::array<std::uint16_t, 4> version) {
+    testing_support::VersionResourceSpec spec;
+    spec.File = spec.Product = version;
+    return testing_support::PeWithResources({{16, 1, 0x0415, testing_support::VersionResource(spec)}}).Image;
+}
+
+// Each program's version beside its architecture; pondero.exe and vxlumo.dll of other versions
+// (a file without a version resource is an older one) are a warning, not a failure.
+TEST(InstallationCheck, ProgramVersionsAndTheirMismatch) {
+    const struct {
+        const char* name;
+        std::string pondero, vxlumo;
+        std::vector<std::string> expected; // lines, each found whole at a line's start
+        bool warned;
+    } cases[] = {
+        {"the same version",
+         Versioned({1, 2, 0, 0}),
+         Versioned({1, 2, 0, 0}),
+         {"OK: pondero.exe: 64-bitowy, wersja 1.2.0 (", "OK: vxlumo.dll: 64-bitowa, wersja 1.2.0 (",
+          "OK: pondero.exe i vxlumo.dll mają tę samą wersję 1.2.0\n"},
+         false},
+        {"other versions",
+         Versioned({1, 2, 0, 0}),
+         Versioned({1, 1, 0, 0}),
+         {"UWAGA: pondero.exe ma wersję 1.2.0, a vxlumo.dll ma wersję 1.1.0 — zainstaluj obie części z "
+          "jednego pakietu vxlumo"},
+         true},
+        {"builds differ",
+         Versioned({1, 2, 0, 7}),
+         Versioned({1, 2, 0, 0}),
+         {"OK: pondero.exe: 64-bitowy, wersja 1.2.0.7 (",
+          "UWAGA: pondero.exe ma wersję 1.2.0.7, a vxlumo.dll ma wersję 1.2.0 —"},
+         true},
+        {"the library without a version resource",
+         Versioned({1, 2, 0, 0}),
+         k64,
+         {"OK: vxlumo.dll: 64-bitowa, bez informacji o wersji (",
+          "UWAGA: pondero.exe ma wersję 1.2.0, a vxlumo.dll nie ma informacji o wersji (starsze wydanie) —"},
+         true},
+        {"neither with a version resource",
+         k64,
+         k64,
+         {"OK: pondero.exe: 64-bitowy, bez informacji o wersji ("},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation shop;
+        Installation::Put(shop.program, "pondero.exe", c.pondero);
+        Installation::Put(shop.drivers, "vxlumo.dll", c.vxlumo);
+        const std::vector<CheckLine> lines = vxtool::CheckInstallation(shop.Request());
+        const std::string all = Listing(lines);
+        for (const std::string& line : c.expected)
+            EXPECT_NE(("\n" + all).find("\n" + line), std::string::npos) << line << "\n" << all;
+        EXPECT_EQ(Count(lines, CheckState::Warning), c.warned ? 1 : 0) << all;
+        EXPECT_EQ(Count(lines, CheckState::Error), 0) << all;
+    }
+}
+
+TEST(InstallationCheck, JsonCarriesTheVersions) {
+    Installation shop;
+    Installation::Put(shop.program, "pondero.exe", Versioned({1, 2, 0, 0}));
+    std::istringstream in;
+    std::ostringstream out, err;
+    vxtool::Streams io{in, out, err, false};
+    EXPECT_EQ(
+        vxtool::RunTool({"sprawdz", "--bez-sieci", "--json", shop.program, shop.drivers, shop.exchange}, io),
+        0);
+    const std::string json = out.str();
+    for (const char* expected :
+         {"\"plik\": \"pondero.exe\", \"wersja\": \"1.2.0\"}", "\"plik\": \"vxlumo.dll\", \"wersja\": null}",
+          "\"plik\": \"CAScale.exe\", \"wersja\": null}",
+          "\"stan\": \"UWAGA\", \"obszar\": \"programy\", \"opis\": \"pondero.exe ma wersję 1.2.0"})
+        EXPECT_NE(json.find(expected), std::string::npos) << expected << "\n" << json;
+    // Lines that are about no program file carry no version.
+    const std::size_t settings = json.find("\"obszar\": \"Prog_kom.cfg\"");
+    ASSERT_NE(settings, std::string::npos) << json;
+    EXPECT_EQ(json.substr(settings, json.find('\n', settings) - settings).find("\"plik\""),
+              std::string::npos);
     EXPECT_EQ(std::count(json.begin(), json.end(), '{') - 1,
               static_cast<long>(vxtool::CheckInstallation(shop.Request()).size()));
 }

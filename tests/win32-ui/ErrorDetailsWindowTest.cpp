@@ -116,10 +116,16 @@ std::string HintOf(HWND window, HWND control) {
 TEST_F(ErrorDetailsWin32Test, IsBuiltWithTheFixedLayout) {
     TMExceptionDialog dialog;
     ShowAndCheck(dialog, *ChainOfThree(), [&](HWND w) {
+        // The fixed pixels of 96 DPI, scaled at another (the tests run at 120 and 144 DPI too).
+        const UINT dpi = win32ui::WindowDpi(w);
+        if (const char* expected = std::getenv("VX_EXPECT_DPI")) {
+            EXPECT_EQ(dpi, static_cast<UINT>(std::atoi(expected)));
+        }
+        auto px = [dpi](int pixels) { return win32ui::Scaled(pixels, dpi); };
         RECT client;
         ::GetClientRect(w, &client);
-        EXPECT_EQ(client.right, 355);
-        EXPECT_EQ(client.bottom, 104); // compact at first
+        EXPECT_EQ(client.right, px(355));
+        EXPECT_EQ(client.bottom, px(104)); // compact at first
         EXPECT_EQ(win32ui::Text(w), "Uwaga");
         const LONG style = ::GetWindowLongW(w, GWL_STYLE);
         EXPECT_TRUE(style & WS_SYSMENU);
@@ -129,7 +135,7 @@ TEST_F(ErrorDetailsWin32Test, IsBuiltWithTheFixedLayout) {
         ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(Item(w, C::OkButton), WM_GETFONT, 0, 0)),
                      sizeof font, &font);
         EXPECT_STREQ(font.lfFaceName, L"Arial");
-        EXPECT_EQ(font.lfHeight, -12);
+        EXPECT_EQ(font.lfHeight, px(-12));
         EXPECT_EQ(font.lfCharSet, 238);
 
         for (int i = 0; i < kErrorControlCount; ++i) {
@@ -140,10 +146,10 @@ TEST_F(ErrorDetailsWin32Test, IsBuiltWithTheFixedLayout) {
             ::GetWindowRect(control, &r);
             ::MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&r), 2);
             const TMErrorBounds& b = layout.Bounds;
-            EXPECT_EQ(r.left, b.Left) << layout.Name;
-            EXPECT_EQ(r.top, b.Top) << layout.Name;
-            EXPECT_EQ(r.right - r.left, b.Width) << layout.Name;
-            EXPECT_EQ(r.bottom - r.top, b.Height) << layout.Name;
+            EXPECT_EQ(r.left, px(b.Left)) << layout.Name;
+            EXPECT_EQ(r.top, px(b.Top)) << layout.Name;
+            EXPECT_EQ(r.right - r.left, px(b.Width)) << layout.Name;
+            EXPECT_EQ(r.bottom - r.top, px(b.Height)) << layout.Name;
             EXPECT_EQ((::GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP) != 0, layout.TabStop)
                 << layout.Name;
             if (!layout.Hint.empty()) {

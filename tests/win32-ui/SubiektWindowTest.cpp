@@ -90,6 +90,83 @@ protected:
         }
         return contrasts;
     }
+    // Every caption and field text fits its control, no two controls overlap and all lie in the
+    // window; on the picture no label's text reaches its right edge.
+    void ExpectEveryTextFitsAndNothingOverlaps() {
+        ::UpdateWindow(window->Handle());
+        win32test::Pump(30);
+        std::vector<HWND> controls;
+        for (int i = 0; i < bridge::kSettingsFieldCount; ++i) {
+            controls.push_back(Control(win32ui::idLabel + i));
+            controls.push_back(Control(win32ui::idModel + i));
+        }
+        for (int id : {win32ui::idButton1, win32ui::idButton3, win32ui::idButton4, win32ui::idButton2})
+            controls.push_back(Control(id));
+        RECT client;
+        ::GetClientRect(window->Handle(), &client);
+        ::MapWindowPoints(window->Handle(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+        for (HWND control : controls) {
+            const std::string text = win32ui::Text(control);
+            SCOPED_TRACE(text);
+            RECT r, inner, overlap;
+            ::GetWindowRect(control, &r);
+            ::GetClientRect(control, &inner);
+            EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right &&
+                        r.bottom <= client.bottom);
+            for (HWND other : controls) {
+                RECT o;
+                ::GetWindowRect(other, &o);
+                if (other != control) {
+                    EXPECT_FALSE(::IntersectRect(&overlap, &r, &o)) << win32ui::Text(other);
+                }
+            }
+            // The text in the control's own font against the room the control gives it.
+            HDC dc = ::GetDC(control);
+            HGDIOBJ old =
+                ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+            const std::wstring wide = win32ui::Wide(text);
+            SIZE extent{};
+            ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+            ::SelectObject(dc, old);
+            ::ReleaseDC(control, dc);
+            wchar_t className[32] = {};
+            ::GetClassNameW(control, className, 32);
+            const int margin = std::wstring_view(className) == L"Static" ? 0 : 6; // a frame and a little air
+            EXPECT_LE(extent.cx + margin, inner.right) << extent.cx << " in " << inner.right;
+            EXPECT_LE(extent.cy, inner.bottom) << extent.cy << " in " << inner.bottom;
+        }
+        for (int i = 0; i < bridge::kSettingsFieldCount; ++i) {
+            const win32test::Picture label = win32test::Capture(Control(win32ui::idLabel + i));
+            const COLORREF background = label.At(label.Width - 1, 0);
+            for (int y = 0; y < label.Height; ++y)
+                EXPECT_EQ(label.At(label.Width - 1, y), background) << i << ", " << y;
+        }
+    }
+    // Every control's place in the window's client area and its font's height.
+    struct Placed {
+        RECT Box;
+        LONG FontHeight;
+    };
+    std::vector<Placed> Places() const {
+        std::vector<Placed> places;
+        std::vector<int> ids = {win32ui::idSettingsPanel, win32ui::idPanel,   win32ui::idButton1,
+                                win32ui::idButton3,       win32ui::idButton4, win32ui::idButton2};
+        for (int i = 0; i < bridge::kSettingsFieldCount; ++i) {
+            ids.push_back(win32ui::idLabel + i);
+            ids.push_back(win32ui::idModel + i);
+        }
+        for (int id : ids) {
+            Placed p{};
+            ::GetWindowRect(Control(id), &p.Box);
+            ::MapWindowPoints(nullptr, window->Handle(), reinterpret_cast<POINT*>(&p.Box), 2);
+            LOGFONTW font{};
+            if (HGDIOBJ handle = reinterpret_cast<HGDIOBJ>(::SendMessageW(Control(id), WM_GETFONT, 0, 0)))
+                ::GetObjectW(handle, sizeof font, &font);
+            p.FontHeight = font.lfHeight;
+            places.push_back(p);
+        }
+        return places;
+    }
     std::filesystem::path ScreenshotPath(const char* name) const {
         const char* folder = std::getenv("VX_SCREENSHOT_DIR");
         return (folder && *folder ? std::filesystem::path(folder) : current.Path()) / name;
@@ -182,56 +259,71 @@ TEST_F(SubiektWindowWin32Test, EveryTextFitsAndNothingOverlaps) {
         EXPECT_EQ(dpi, std::atoi(expected));
     }
 
-    std::vector<HWND> controls;
-    for (int i = 0; i < bridge::kSettingsFieldCount; ++i) {
-        controls.push_back(Control(win32ui::idLabel + i));
-        controls.push_back(Control(win32ui::idModel + i));
-    }
-    for (int id : {win32ui::idButton1, win32ui::idButton3, win32ui::idButton4, win32ui::idButton2})
-        controls.push_back(Control(id));
-    RECT client;
-    ::GetClientRect(window->Handle(), &client);
-    ::MapWindowPoints(window->Handle(), nullptr, reinterpret_cast<POINT*>(&client), 2);
-    for (HWND control : controls) {
-        const std::string text = win32ui::Text(control);
-        SCOPED_TRACE(text);
-        RECT r, inner, overlap;
-        ::GetWindowRect(control, &r);
-        ::GetClientRect(control, &inner);
-        EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right &&
-                    r.bottom <= client.bottom);
-        for (HWND other : controls) {
-            RECT o;
-            ::GetWindowRect(other, &o);
-            if (other != control) {
-                EXPECT_FALSE(::IntersectRect(&overlap, &r, &o)) << win32ui::Text(other);
-            }
-        }
-        // The text in the control's own font against the room the control gives it.
-        HDC dc = ::GetDC(control);
-        HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
-        const std::wstring wide = win32ui::Wide(text);
-        SIZE extent{};
-        ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
-        ::SelectObject(dc, old);
-        ::ReleaseDC(control, dc);
-        wchar_t className[32] = {};
-        ::GetClassNameW(control, className, 32);
-        const int margin = std::wstring_view(className) == L"Static" ? 0 : 6; // a frame and a little air
-        EXPECT_LE(extent.cx + margin, inner.right) << extent.cx << " in " << inner.right;
-        EXPECT_LE(extent.cy, inner.bottom) << extent.cy << " in " << inner.bottom;
-    }
-    for (int i = 0; i < bridge::kSettingsFieldCount; ++i) {
-        const win32test::Picture label = win32test::Capture(Control(win32ui::idLabel + i));
-        const COLORREF background = label.At(label.Width - 1, 0);
-        for (int y = 0; y < label.Height; ++y)
-            EXPECT_EQ(label.At(label.Width - 1, y), background) << i << ", " << y;
-    }
+    ExpectEveryTextFitsAndNothingOverlaps();
     if (std::getenv("VX_SCREENSHOT_DIR")) {
         EXPECT_TRUE(
             win32test::SavePng(win32test::Capture(window->Handle()),
                                ScreenshotPath(("pondero-win32-" + std::to_string(dpi) + "dpi.png").c_str())));
     }
+}
+
+// Moved to a monitor of one and a half times the DPI, as Windows tells it (WM_DPICHANGED with the
+// new DPI and the rectangle it suggests): the window goes there, its font and every control grow
+// and move with the DPI and every text still fits; back at the first DPI everything is where it
+// was. (One and a half: at twice 144 DPI the window would not fit the test's screen.)
+TEST_F(SubiektWindowWin32Test, AChangeOfDpiLaysTheWindowOutAgain) {
+    Open();
+    const UINT dpi = window->Dpi();
+    EXPECT_EQ(dpi, win32ui::WindowDpi(window->Handle()));
+    const UINT larger = dpi * 3 / 2;
+    const std::vector<Placed> before = Places();
+    RECT outer, client;
+    ::GetWindowRect(window->Handle(), &outer);
+    ::GetClientRect(window->Handle(), &client);
+
+    RECT suggested{20, 10, 20 + (outer.right - outer.left) * 3 / 2, 10 + (outer.bottom - outer.top) * 3 / 2};
+    ::SendMessageW(window->Handle(), WM_DPICHANGED, MAKEWPARAM(larger, larger),
+                   reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(window->Dpi(), larger);
+    RECT moved, grown;
+    ::GetWindowRect(window->Handle(), &moved);
+    ::GetClientRect(window->Handle(), &grown);
+    EXPECT_EQ(moved.left, suggested.left);
+    EXPECT_EQ(moved.top, suggested.top);
+    // One and a half times as large, give or take: the layout follows the font, whose lines at
+    // a larger size are not exactly as much taller (the font's own hinting).
+    auto grew = [](LONG was, LONG is) {
+        return is >= was * 3 / 2 * 4 / 5 - 4 && is <= was * 3 / 2 * 5 / 4 + 4 && (was == 0 || is > was);
+    };
+    EXPECT_PRED2(grew, client.right, grown.right);
+    EXPECT_PRED2(grew, client.bottom, grown.bottom);
+    const std::vector<Placed> after = Places();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(i);
+        const RECT& b = before[i].Box;
+        const RECT& a = after[i].Box;
+        if (before[i].FontHeight != 0) {
+            EXPECT_EQ(after[i].FontHeight,
+                      ::MulDiv(before[i].FontHeight, static_cast<int>(larger), static_cast<int>(dpi)));
+        }
+        EXPECT_PRED2(grew, b.left, a.left);
+        EXPECT_PRED2(grew, b.top, a.top);
+        EXPECT_PRED2(grew, b.right - b.left, a.right - a.left);
+        EXPECT_PRED2(grew, b.bottom - b.top, a.bottom - a.top);
+    }
+    ExpectEveryTextFitsAndNothingOverlaps();
+
+    ::SendMessageW(window->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&outer));
+    EXPECT_EQ(window->Dpi(), dpi);
+    const std::vector<Placed> back = Places();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_TRUE(::EqualRect(&back[i].Box, &before[i].Box)) << i;
+        EXPECT_EQ(back[i].FontHeight, before[i].FontHeight) << i;
+    }
+    RECT restored;
+    ::GetWindowRect(window->Handle(), &restored);
+    EXPECT_TRUE(::EqualRect(&restored, &outer));
 }
 
 TEST_F(SubiektWindowWin32Test, TypingAndPickingAreChangesAndPickingSelects) {

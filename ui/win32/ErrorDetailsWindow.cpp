@@ -17,25 +17,28 @@ constexpr C kCreationOrder[] = {C::Message,    C::OkButton,      C::PreviousButt
 
 const LPCWSTR kIcons[] = {IDI_HAND, IDI_EXCLAMATION, IDI_ASTERISK, IDI_QUESTION};
 
-Bounds ToBounds(const TMErrorBounds& b) {
-    return {b.Left, b.Top, b.Width, b.Height};
+// The fixed layout's pixels are those of 96 DPI; a window at another DPI scales them.
+Bounds ToBounds(const TMErrorBounds& b, UINT dpi) {
+    return {Scaled(b.Left, dpi), Scaled(b.Top, dpi), Scaled(b.Width, dpi), Scaled(b.Height, dpi)};
 }
 
 } // namespace
 
 ErrorDetailsWindow::ErrorDetailsWindow(TFmMacErrorDetails& form, HWND owner)
-    : form_(form), owner_(owner), font_(L"Arial", kErrorFontHeight, kErrorFontCharset),
-      face_(::GetSysColorBrush(COLOR_BTNFACE)) {
-    // Pixels as given, not scaled: the frame is fitted around the fixed client area.
+    : form_(form), owner_(owner), face_(::GetSysColorBrush(COLOR_BTNFACE)) {
+    // Pixels as given at 96 DPI, scaled to the window's DPI (in a program that is not aware of
+    // DPI, Windows reports 96): the frame is fitted around the fixed client area.
     Create(kErrorWindowClass, WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, WS_POPUP | WS_CAPTION | WS_SYSMENU,
            ErrorWindowCaption(), {0, 0, kErrorWindowClientWidth, kErrorWindowClientHeight}, owner);
     if (!Handle()) throw std::runtime_error("the error details window cannot be created");
-    ::SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.Handle()), FALSE);
-    SetClientSize(Handle(), kErrorWindowClientWidth, kErrorWindowClientHeight);
+    dpi_ = WindowDpi(Handle());
+    font_ = std::make_unique<Font>(L"Arial", Scaled(kErrorFontHeight, dpi_), kErrorFontCharset);
+    ::SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_->Handle()), FALSE);
+    SetClientHeight(kErrorWindowClientHeight);
     tips_ = std::make_unique<ToolTips>(Handle());
 
     for (std::size_t i = 0; i < images_.size(); ++i) {
-        images_[i] = CreateControl(Handle(), L"STATIC", "", SS_ICON, ToBounds(kErrorImageBounds),
+        images_[i] = CreateControl(Handle(), L"STATIC", "", SS_ICON, ToBounds(kErrorImageBounds, dpi_),
                                    ErrorImageId(static_cast<TMErrorImage>(i)), nullptr);
         ::SendMessageW(images_[i], STM_SETICON, reinterpret_cast<WPARAM>(::LoadIconW(nullptr, kIcons[i])), 0);
         ::ShowWindow(images_[i], SW_HIDE);
@@ -47,15 +50,15 @@ ErrorDetailsWindow::ErrorDetailsWindow(TFmMacErrorDetails& form, HWND owner)
         if (control == C::Message) {
             // Read only, no border, the window's colour.
             handle = CreateControl(Handle(), L"EDIT", "", style | ES_MULTILINE | ES_READONLY,
-                                   ToBounds(layout.Bounds), ErrorControlId(control), font_.Handle());
+                                   ToBounds(layout.Bounds, dpi_), ErrorControlId(control), font_->Handle());
         } else if (control == C::Description) {
             handle = CreateControl(Handle(), L"EDIT", "", style | ES_MULTILINE | ES_READONLY | WS_VSCROLL,
-                                   ToBounds(layout.Bounds), ErrorControlId(control), font_.Handle(),
+                                   ToBounds(layout.Bounds, dpi_), ErrorControlId(control), font_->Handle(),
                                    WS_EX_CLIENTEDGE);
         } else {
             DWORD kind = control == C::OkButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-            handle = CreateControl(Handle(), L"BUTTON", layout.Caption, style | kind, ToBounds(layout.Bounds),
-                                   ErrorControlId(control), font_.Handle());
+            handle = CreateControl(Handle(), L"BUTTON", layout.Caption, style | kind,
+                                   ToBounds(layout.Bounds, dpi_), ErrorControlId(control), font_->Handle());
         }
         controls_[static_cast<std::size_t>(control)] = handle;
         if (!layout.Hint.empty()) tips_->Add(handle, layout.Hint);
@@ -92,7 +95,25 @@ void ErrorDetailsWindow::SetImage(TMErrorImage image) {
 }
 
 void ErrorDetailsWindow::SetClientHeight(int height) {
-    SetClientSize(Handle(), kErrorWindowClientWidth, height);
+    clientHeight_ = height;
+    SetClientSize(Handle(), Scaled(kErrorWindowClientWidth, dpi_), Scaled(height, dpi_));
+}
+
+void ErrorDetailsWindow::ChangeDpi(UINT dpi, const RECT* suggested) {
+    dpi_ = dpi;
+    auto font = std::make_unique<Font>(L"Arial", Scaled(kErrorFontHeight, dpi_), kErrorFontCharset);
+    SetFontOfChildren(Handle(), font->Handle());
+    font_ = std::move(font);
+    for (HWND image : images_) Place(image, ToBounds(kErrorImageBounds, dpi_));
+    for (int i = 0; i < kErrorControlCount; ++i) {
+        const TMErrorControlLayout& layout = ErrorControlLayout(static_cast<C>(i));
+        Place(Control(layout.Control), ToBounds(layout.Bounds, dpi_));
+    }
+    if (suggested)
+        ::SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetClientHeight(clientHeight_);
+    ::RedrawWindow(Handle(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 int ErrorDetailsWindow::Width() const {
@@ -155,6 +176,9 @@ LRESULT ErrorDetailsWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lP
         ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
         return reinterpret_cast<LRESULT>(face_);
     }
+    case WM_DPICHANGED:
+        ChangeDpi(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_CLOSE: // the close box and Alt+F4 press OK
         form_.OkClick();
         return 0;

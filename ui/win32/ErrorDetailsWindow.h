@@ -43,10 +43,14 @@ protected:
 
 private:
     HWND Control(TMErrorControl control) const { return controls_[static_cast<std::size_t>(control)]; }
+    // Moved to a monitor of another DPI: the font and every place scaled for it.
+    void ChangeDpi(UINT dpi, const RECT* suggested);
 
     TFmMacErrorDetails& form_;
     HWND owner_;
-    Font font_;
+    UINT dpi_ = 96;
+    int clientHeight_ = kErrorWindowClientHeight; // at 96 DPI
+    std::unique_ptr<Font> font_;
     HBRUSH face_;
     std::array<HWND, kErrorControlCount> controls_{};
     std::array<HWND, 4> images_{};

@@ -56,6 +56,9 @@ SubiektWindow::SubiektWindow(bridge::ProgramRunner& runner, bridge::CasPrtcLibra
     Create(L"TFrmSubiekt", WS_EX_CONTROLPARENT,
            WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, Caption(),
            {CW_USEDEFAULT, CW_USEDEFAULT, 400, 300}, nullptr);
+    // Laid out for the DPI of the monitor the window opens on, and again when it moves to another.
+    dpi_ = WindowDpi(Handle());
+    font_ = Font::Dialog(dpi_);
     Build();
 
     // The application's general error handler: what ends an operation is shown in the error
@@ -76,60 +79,83 @@ SubiektWindow::~SubiektWindow() {
 }
 
 void SubiektWindow::Build() {
-    HFONT font = DialogFont();
+    // The controls first, then their places: the same layout runs again when the DPI changes.
+    settingsPanel_ = std::make_unique<Panel>(Handle(), Bounds{}, idSettingsPanel, WS_EX_STATICEDGE);
+    innerPanel_ = std::make_unique<Panel>(settingsPanel_->Handle(), Bounds{}, idPanel);
+    HFONT font = font_->Handle();
+    const bridge::ScaleSettings defaults;
+    for (std::size_t i = 0; i < std::size(kRows); ++i) {
+        const FieldRow& row = kRows[i];
+        const int id = FieldControlId(row.Field);
+        CreateControl(innerPanel_->Handle(), L"STATIC", row.Label, SS_LEFT | SS_NOPREFIX, {},
+                      idLabel + static_cast<int>(i), font);
+        HWND control = nullptr;
+        if (row.Field == SettingsField::Model) {
+            // An editable list: the drop-down shows the four entries below the field.
+            control = CreateControl(innerPanel_->Handle(), L"COMBOBOX", "",
+                                    CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, {}, id, font);
+            for (std::string_view entry : bridge::kModelEntries)
+                ::SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(entry).c_str()));
+        } else {
+            control = CreateControl(innerPanel_->Handle(), L"EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP, {}, id,
+                                    font, WS_EX_CLIENTEDGE);
+        }
+        fields_[static_cast<std::size_t>(row.Field)] = control;
+        SetFieldText(row.Field, defaults[row.Field]);
+    }
+    for (const ButtonRow& b : kButtons)
+        CreateControl(Handle(), L"BUTTON", b.Caption,
+                      (b.Id == idButton1 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP, {}, b.Id, font);
     ::SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    DialogUnits du(font);
+    Layout();
+}
 
+void SubiektWindow::Layout() {
+    // Dialog units of the font at the window's DPI: every size and place follows the DPI.
+    DialogUnits du(font_->Handle());
     const int innerTop = kMargin + kInnerHeight + kMargin;
     const int barTop = kMargin + innerTop + 2 + kMargin;
     const int clientWidth = du.X(kClientWidth), clientHeight = du.Y(barTop + kButtonHeight + kMargin);
     SetClientSize(Handle(), clientWidth, clientHeight);
 
     // The framed settings panel fills the window above the bar; the inner panel holds the fields.
-    settingsPanel_ = std::make_unique<Panel>(
-        Handle(), Bounds{du.X(kMargin), du.Y(kMargin), clientWidth - 2 * du.X(kMargin), du.Y(innerTop + 2)},
-        idSettingsPanel, WS_EX_STATICEDGE);
+    Place(settingsPanel_->Handle(),
+          {du.X(kMargin), du.Y(kMargin), clientWidth - 2 * du.X(kMargin), du.Y(innerTop + 2)});
     RECT frame;
     ::GetClientRect(settingsPanel_->Handle(), &frame);
     const int innerWidth = frame.right - 2 * du.X(kMargin);
-    innerPanel_ = std::make_unique<Panel>(
-        settingsPanel_->Handle(),
-        Bounds{du.X(kMargin), du.Y(kMargin), innerWidth, frame.bottom - 2 * du.Y(kMargin)}, idPanel);
+    Place(innerPanel_->Handle(),
+          {du.X(kMargin), du.Y(kMargin), innerWidth, frame.bottom - 2 * du.Y(kMargin)});
 
-    const bridge::ScaleSettings defaults;
     const int fieldWidth = innerWidth - du.X(kFieldLeft + kLabelLeft);
     for (std::size_t i = 0; i < std::size(kRows); ++i) {
-        const FieldRow& row = kRows[i];
         const int top = kRowTop + static_cast<int>(i) * kRowPitch;
-        const int id = FieldControlId(row.Field);
-        CreateControl(innerPanel_->Handle(), L"STATIC", row.Label, SS_LEFT | SS_NOPREFIX,
-                      {du.X(kLabelLeft), du.Y(top + 2), du.X(kLabelWidth), du.Y(8)},
-                      idLabel + static_cast<int>(i), font);
-        HWND control = nullptr;
-        if (row.Field == SettingsField::Model) {
-            // An editable list: the drop-down shows the four entries below the field.
-            control =
-                CreateControl(innerPanel_->Handle(), L"COMBOBOX", "",
-                              CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP,
-                              {du.X(kFieldLeft), du.Y(top), fieldWidth, du.Y(kFieldHeight + 48)}, id, font);
-            for (std::string_view entry : bridge::kModelEntries)
-                ::SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(entry).c_str()));
-        } else {
-            control = CreateControl(innerPanel_->Handle(), L"EDIT", "", ES_AUTOHSCROLL | WS_TABSTOP,
-                                    {du.X(kFieldLeft), du.Y(top), fieldWidth, du.Y(kFieldHeight)}, id, font,
-                                    WS_EX_CLIENTEDGE);
-        }
-        fields_[static_cast<std::size_t>(row.Field)] = control;
-        SetFieldText(row.Field, defaults[row.Field]);
+        Place(::GetDlgItem(innerPanel_->Handle(), idLabel + static_cast<int>(i)),
+              {du.X(kLabelLeft), du.Y(top + 2), du.X(kLabelWidth), du.Y(8)});
+        // The list's height includes its drop-down part.
+        const bool list = kRows[i].Field == SettingsField::Model;
+        Place(fields_[static_cast<std::size_t>(kRows[i].Field)],
+              {du.X(kFieldLeft), du.Y(top), fieldWidth, du.Y(kFieldHeight + (list ? 48 : 0))});
     }
-
     int left = kMargin;
     for (const ButtonRow& b : kButtons) {
-        CreateControl(Handle(), L"BUTTON", b.Caption,
-                      (b.Id == idButton1 ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP,
-                      du.ToPixels({left, barTop, b.Width, kButtonHeight}), b.Id, font);
+        Place(::GetDlgItem(Handle(), b.Id), du.ToPixels({left, barTop, b.Width, kButtonHeight}));
         left += b.Width + kMargin;
     }
+}
+
+void SubiektWindow::ChangeDpi(UINT dpi, const RECT* suggested) {
+    dpi_ = dpi;
+    std::unique_ptr<Font> font = Font::Dialog(dpi);
+    SetFontOfChildren(Handle(), font->Handle());
+    SetFontOfChildren(innerPanel_->Handle(), font->Handle());
+    font_ = std::move(font); // the old font goes once no control uses it
+    // Where Windows suggests; the size then follows the layout in the new font.
+    if (suggested)
+        ::SetWindowPos(Handle(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    Layout();
+    ::RedrawWindow(Handle(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 HWND SubiektWindow::Control(int id) const {
@@ -153,6 +179,9 @@ LRESULT SubiektWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_COMMAND:
         Command(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_DPICHANGED:
+        ChangeDpi(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
         return 0;
     case DM_GETDEFID: {
         // Asked by the message loop's dialog handling on Enter: the button that has the focus,

@@ -41,6 +41,8 @@ public:
     bool StartupDone() const { return startupDone_; }
     HWND Control(int id) const;
     COLORREF PanelColour() const { return innerPanel_->Colour(); }
+    // The DPI the window is laid out for.
+    UINT Dpi() const { return dpi_; }
 
     // SubiektView
     std::string FieldText(bridge::SettingsField field) const override;
@@ -64,9 +66,15 @@ protected:
 
 private:
     void Build();
+    void Layout();
+    // The window moved to a monitor of another DPI (WM_DPICHANGED): the font for it, the window
+    // where Windows suggests, every control in its place again.
+    void ChangeDpi(UINT dpi, const RECT* suggested);
     void Command(int id, int code);
     int Box(const std::string& text, UINT flags);
 
+    UINT dpi_ = 96;
+    std::unique_ptr<Font> font_;
     std::unique_ptr<Panel> settingsPanel_;
     std::unique_ptr<Panel> innerPanel_;
     std::array<HWND, bridge::kSettingsFieldCount> fields_{};

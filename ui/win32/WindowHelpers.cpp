@@ -167,6 +167,45 @@ HFONT DialogFont() {
     return font;
 }
 
+UINT SystemDpi() {
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen) ::ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+UINT WindowDpi(HWND window) {
+    // Windows 7 and 8 lack GetDpiForWindow: looked up at run time, so that the program starts there.
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const GetDpiForWindowFunction getDpiForWindow = [] {
+        HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+        return user32 ? reinterpret_cast<GetDpiForWindowFunction>(
+                            reinterpret_cast<void (*)()>(::GetProcAddress(user32, "GetDpiForWindow")))
+                      : nullptr;
+    }();
+    if (getDpiForWindow && window) {
+        const UINT dpi = getDpiForWindow(window);
+        if (dpi > 0) return dpi;
+    }
+    return SystemDpi();
+}
+
+Font::Font(const LOGFONTW& spec) : font_(::CreateFontIndirectW(&spec)) {}
+
+std::unique_ptr<Font> Font::Dialog(UINT dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    LOGFONTW spec{};
+    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        spec = metrics.lfMessageFont;
+    else
+        ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof spec, &spec);
+    // The settings are at the system's DPI; the window may be on a monitor of another.
+    spec.lfHeight = MulDiv(spec.lfHeight, static_cast<int>(dpi), static_cast<int>(SystemDpi()));
+    spec.lfWidth = MulDiv(spec.lfWidth, static_cast<int>(dpi), static_cast<int>(SystemDpi()));
+    return std::make_unique<Font>(spec);
+}
+
 Font::Font(const wchar_t* face, int height, BYTE charset)
     : font_(::CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face)) {}
@@ -195,6 +234,17 @@ void SetClientSize(HWND window, int width, int height) {
                          static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE)));
     ::SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Place(HWND control, Bounds bounds) {
+    ::SetWindowPos(control, nullptr, bounds.Left, bounds.Top, bounds.Width, bounds.Height,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SetFontOfChildren(HWND parent, HFONT font) {
+    ::SendMessageW(parent, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
 void CentreOn(HWND window, int xCentre, int yCentre) {

@@ -5,8 +5,15 @@
 // only the W calls see UTF-16.
 #include "platform/win32/WindowsApi.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+// Sent when a window moves to a monitor of another DPI (Windows 8.1 and later); the headers
+// declare it for newer targets than ours only.
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
 
 namespace win32ui {
 
@@ -80,10 +87,23 @@ std::string Text(HWND window);
 // The system's dialog font (the message font of the user's settings), made once for the process.
 HFONT DialogFont();
 
+// The DPI a window is shown at: its monitor's where Windows tells it (GetDpiForWindow, Windows 10
+// 1607 and later, to a program that declares itself per-monitor aware), else the system's.
+UINT WindowDpi(HWND window);
+// The system's DPI, which the user's font settings are measured in.
+UINT SystemDpi();
+// A pixel size at 96 DPI, for this DPI.
+inline int Scaled(int pixels, UINT dpi) {
+    return MulDiv(pixels, static_cast<int>(dpi), 96);
+}
+
 // A font made by name, height (negative: character height in pixels) and character set.
 class Font {
 public:
     Font(const wchar_t* face, int height, BYTE charset);
+    explicit Font(const LOGFONTW& spec);
+    // The system's dialog font for a window at this DPI.
+    static std::unique_ptr<Font> Dialog(UINT dpi);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -110,6 +130,10 @@ private:
 
 // The outer size that gives the window this client size, for its current styles.
 void SetClientSize(HWND window, int width, int height);
+// A control's place, in its parent's client pixels.
+void Place(HWND control, Bounds bounds);
+// Gives the control and every control on it this font, and redraws them.
+void SetFontOfChildren(HWND parent, HFONT font);
 void CentreOn(HWND window, int xCentre, int yCentre);
 
 // Shows the window and runs a modal loop until done is set or the window is gone: the owner is

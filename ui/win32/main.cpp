@@ -1,6 +1,9 @@
 // pondero on Windows: the program Subiekt starts to send goods to a CAS scale.
 #include "platform/win32/WindowsApi.h"
 
+// After <windows.h>, which it needs.
+#include <commctrl.h>
+
 #include <string>
 
 #include "bridge/SendingProgram.h"
@@ -13,6 +16,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int showCommand) {
     // Before anything is loaded by name: Subiekt starts pondero in its exchange folder.
     platform::RestrictLibrarySearch();
     platform::LoadSystemLocale();
+    // The manifest asks for common controls 6; they draw the buttons and fields once registered.
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    ::InitCommonControlsEx(&controls);
 
     // Test-only: PONDERO_TEST_CLOSE_AFTER_TIMER=1 or --test-close-after-timer closes the window,
     // as its close box does, after the start-up work, so that a configuration run ends unattended.
