@@ -123,7 +123,7 @@ void TFrmSubiekt::SettingsTag(const std::string& rawName, const XmlAttributes& a
     if (empty) goods_.BuildHeader(CurrentSettings());
 }
 
-void TFrmSubiekt::ReadSettingsFile(std::string contents) {
+XmlEnding TFrmSubiekt::ReadSettingsFile(std::string contents) {
     XmlScanner scanner;
     scanner.OnStartTag = [&](const std::string& n, const XmlAttributes& a) { SettingsTag(n, a, false); };
     scanner.OnEmptyTag = [&](const std::string& n, const XmlAttributes& a) { SettingsTag(n, a, true); };
@@ -131,6 +131,7 @@ void TFrmSubiekt::ReadSettingsFile(std::string contents) {
         if (AsciiUpperCase(n) == "CAS-POLSKA") goods_.BuildHeader(CurrentSettings());
     };
     scanner.Scan(contents);
+    return scanner.Ending();
 }
 
 void TFrmSubiekt::RequestTag(std::string_view name, const XmlAttributes& attributes) {
@@ -163,6 +164,7 @@ public:
         }
     }
     void Content(std::string_view text) override {
+        if (!form_.goods_.WantsText()) return; // no copy of text that cannot reach the goods file
         text_.assign(text);
         PolishUpperCaseInPlace(text_);
         form_.goods_.Content(text_);
@@ -181,7 +183,7 @@ private:
     std::string name_, text_;
 };
 
-void TFrmSubiekt::ReadRequestFile(const std::string& path, GoodsFileWriter* goodsFile) {
+XmlEnding TFrmSubiekt::ReadRequestFile(const std::string& path, GoodsFileWriter* goodsFile) {
     RequestFile file;
     if (!file.Open(path)) FileFailure("Nie można odczytać pliku "_pl, path);
     // Kept in memory, the goods text is about as long as the request: one allocation rather
@@ -189,7 +191,18 @@ void TFrmSubiekt::ReadRequestFile(const std::string& path, GoodsFileWriter* good
     std::size_t expected = goodsFile ? kGoodsSpillSize + 4096 : static_cast<std::size_t>(file.Size()) + 256;
     goods_.Text().reserve(goods_.Text().size() + expected);
     RequestScan events(*this, goodsFile);
-    if (!ScanRequest(file, events)) FileFailure("Nie można odczytać pliku "_pl, path);
+    XmlEnding ending;
+    if (!ScanRequest(file, events, &ending)) FileFailure("Nie można odczytać pliku "_pl, path);
+    return ending;
+}
+
+// A file that broke off (Subiekt's disk filled, or it ended while writing) or cannot be read to its
+// end asks for something that never fully arrived: nothing of it is carried out, and a goods file
+// of an earlier run goes too, so that nothing stale can be sent.
+void TFrmSubiekt::RefuseBrokenFile(const char* name, const XmlEnding& ending) {
+    std::string goods = platform::FindFileIgnoringCase(ProgramFolder(), kGoodsFile);
+    if (!goods.empty()) platform::DeleteFile(goods);
+    throw EInOutError(BrokenFileMessage(name, ending));
 }
 
 void TFrmSubiekt::ProcessRequest() {
@@ -205,7 +218,10 @@ void TFrmSubiekt::ProcessRequest() {
 
 void TFrmSubiekt::RunRequest() {
     std::string settingsPath = platform::FindFileIgnoringCase(folders_.Current, kSettingsFile);
-    if (!settingsPath.empty()) ReadSettingsFile(ReadFile(settingsPath));
+    if (!settingsPath.empty()) {
+        XmlEnding ending = ReadSettingsFile(ReadFile(settingsPath));
+        if (ending.Break != XmlBreak::None) RefuseBrokenFile(kSettingsFile, ending);
+    }
     std::string requestPath = platform::FindFileIgnoringCase(folders_.Current, kRequestFile);
     if (requestPath.empty())
         FileFailure("Nie można odczytać pliku "_pl, platform::JoinPath(folders_.Current, kRequestFile));
@@ -215,7 +231,11 @@ void TFrmSubiekt::RunRequest() {
         goodsFile = std::make_unique<GoodsFileWriter>(ProgramFolder() + kGoodsFile);
         if (!goodsFile->Opened()) goodsFile.reset();
     }
-    ReadRequestFile(requestPath, goodsFile.get());
+    XmlEnding ending = ReadRequestFile(requestPath, goodsFile.get());
+    if (ending.Break != XmlBreak::None) {
+        goodsFile.reset(); // the goods read so far go with their temporary file
+        RefuseBrokenFile(kRequestFile, ending);
+    }
     bool send = operation_ == "PRZESYłANIETOWARóW"_pl;
     if (!send) goodsFile.reset();
 

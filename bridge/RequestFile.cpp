@@ -152,7 +152,7 @@ bool RequestFile::ReadPiece(std::string& out) {
     return !ended_;
 }
 
-bool ScanRequest(RequestFile& file, XmlHandler& handler) {
+bool ScanRequest(RequestFile& file, XmlHandler& handler, XmlEnding* ending) {
     XmlPartScanner scanner(handler);
     std::string buffer;
     buffer.reserve(file.PieceSize() + 4096); // a piece and the item the last one cut, as a rule
@@ -168,6 +168,7 @@ bool ScanRequest(RequestFile& file, XmlHandler& handler) {
         if (file.Failed()) return false;
         if (scanner.Scan(buffer, last, consumed) != XmlPartScanner::Progress::NeedMore) break;
     }
+    if (ending) *ending = scanner.Ending();
     return true;
 }
 

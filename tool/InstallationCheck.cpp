@@ -238,6 +238,16 @@ private:
             return;
         }
         bridge::SettingsFileContents file = bridge::ReadSettingsFileText(text);
+        if (file.Ending.Break != XmlBreak::None) {
+            // pondero refuses every request while the file is so: say where it breaks off.
+            Add(CheckState::Error, "Prog_kom.cfg",
+                "plik " + Quoted(at.Path) + " jest " +
+                    (file.Ending.Break == XmlBreak::Malformed ? "uszkodzony w wierszu "
+                                                              : "niekompletny: urywa się w wierszu ") +
+                    std::to_string(file.Ending.Line) + ", więc pondero odmówi wykonania poleceń Subiekta" +
+                    fix);
+            return;
+        }
         if (!file.HasElement) {
             Add(CheckState::Error, "Prog_kom.cfg",
                 "plik " + Quoted(at.Path) + " jest uszkodzony: nie ma w nim elementu CAS-POLSKA" + fix);
