@@ -1,5 +1,6 @@
 #include "bridge/FrmSubiekt.h"
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -107,30 +108,73 @@ void TFrmSubiekt::TimerTick() {
     Guarded([&] { ProcessRequest(); });
 }
 
-void TFrmSubiekt::LoadField(SettingsField field, const std::string& value) {
-    // A loaded value that differs from a free-text field counts as a change of the settings.
-    bool changed = view_.FieldText(field) != value;
-    view_.SetFieldText(field, value);
-    if (changed && field != SettingsField::Model) ComboBox1Change();
-}
+namespace {
 
-void TFrmSubiekt::SettingsTag(const std::string& rawName, const XmlAttributes& attributes, bool empty) {
-    if (AsciiUpperCase(rawName) != "CAS-POLSKA") return;
-    for (const XmlAttribute& a : attributes) {
-        SettingsField field;
-        if (SettingsAttribute(AsciiUpperCase(a.Name), field)) LoadField(field, PolishUpperCase(a.Value));
+// The settings as Prog_kom.cfg loads them: every CAS-POLSKA tag's attributes in turn, and the
+// fields as they stood at the last end of such an element, from which the goods header is made
+// once the file is read. (Made at every end, a file of many such elements would cost the length
+// of its settings for each.) A field's value is copied at most once after it is loaded.
+class SettingsLoad {
+public:
+    explicit SettingsLoad(ScaleSettings current) : loaded_(std::move(current)), atHeader_(loaded_) {}
+
+    void Tag(const std::string& name, const XmlAttributes& attributes, bool empty) {
+        if (AsciiUpperCase(name) != "CAS-POLSKA") return;
+        for (const XmlAttribute& a : attributes) {
+            SettingsField field;
+            if (SettingsAttribute(AsciiUpperCase(a.Name), field)) Load(field, PolishUpperCase(a.Value));
+        }
+        if (empty) HeaderPoint();
     }
-    if (empty) goods_.BuildHeader(CurrentSettings());
-}
+    void EndTag(const std::string& name) {
+        if (AsciiUpperCase(name) == "CAS-POLSKA") HeaderPoint();
+    }
+
+    const ScaleSettings& Loaded() const { return loaded_; }
+    bool WasLoaded(SettingsField f) const { return loadedAny_[Index(f)]; }
+    // A loaded value differed from a free-text field as it then stood.
+    bool Changed() const { return changed_; }
+    // The settings the header is made of; none when no CAS-POLSKA element ended.
+    const ScaleSettings* Header() const { return header_ ? &atHeader_ : nullptr; }
+
+private:
+    static std::size_t Index(SettingsField f) { return static_cast<std::size_t>(f); }
+
+    void Load(SettingsField field, std::string value) {
+        if (field != SettingsField::Model && loaded_[field] != value) changed_ = true;
+        loaded_[field] = std::move(value);
+        loadedAny_[Index(field)] = sinceHeader_[Index(field)] = true;
+    }
+    void HeaderPoint() {
+        for (int i = 0; i < kSettingsFieldCount; ++i) {
+            auto field = static_cast<SettingsField>(i);
+            if (sinceHeader_[Index(field)]) atHeader_[field] = loaded_[field];
+            sinceHeader_[Index(field)] = false;
+        }
+        header_ = true;
+    }
+
+    ScaleSettings loaded_, atHeader_;
+    std::array<bool, kSettingsFieldCount> loadedAny_{}, sinceHeader_{};
+    bool changed_ = false, header_ = false;
+};
+
+} // namespace
 
 XmlEnding TFrmSubiekt::ReadSettingsFile(std::string contents) {
+    SettingsLoad load(CurrentSettings());
     XmlScanner scanner;
-    scanner.OnStartTag = [&](const std::string& n, const XmlAttributes& a) { SettingsTag(n, a, false); };
-    scanner.OnEmptyTag = [&](const std::string& n, const XmlAttributes& a) { SettingsTag(n, a, true); };
-    scanner.OnEndTag = [&](const std::string& n) {
-        if (AsciiUpperCase(n) == "CAS-POLSKA") goods_.BuildHeader(CurrentSettings());
-    };
+    scanner.OnStartTag = [&](const std::string& n, const XmlAttributes& a) { load.Tag(n, a, false); };
+    scanner.OnEmptyTag = [&](const std::string& n, const XmlAttributes& a) { load.Tag(n, a, true); };
+    scanner.OnEndTag = [&](const std::string& n) { load.EndTag(n); };
     scanner.Scan(contents);
+    for (int i = 0; i < kSettingsFieldCount; ++i) {
+        auto field = static_cast<SettingsField>(i);
+        if (load.WasLoaded(field)) view_.SetFieldText(field, load.Loaded()[field]);
+    }
+    // A loaded value that differs from a free-text field counts as a change of the settings.
+    if (load.Changed()) ComboBox1Change();
+    if (const ScaleSettings* header = load.Header()) goods_.BuildHeader(*header);
     return scanner.Ending();
 }
 

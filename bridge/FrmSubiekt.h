@@ -62,8 +62,6 @@ private:
     XmlEnding ReadSettingsFile(std::string contents);
     XmlEnding ReadRequestFile(const std::string& path, GoodsFileWriter* goodsFile);
     [[noreturn]] void RefuseBrokenFile(const char* name, const XmlEnding& ending);
-    void LoadField(SettingsField field, const std::string& value);
-    void SettingsTag(const std::string& name, const XmlAttributes& attributes, bool empty);
     void RequestTag(std::string_view name, const XmlAttributes& attributes);
     void WriteGoodsFile(std::string document, GoodsFileWriter* goodsFile = nullptr);
     void ReportWithoutHeader();

@@ -357,6 +357,18 @@ TEST_F(FrmSubiektTest, LoadedSettingsAreUpperCasedAndCountAsAChange) {
     EXPECT_EQ(view.Fields.Model, "LP 1.6");
 }
 
+// The header holds the fields as they stood when the last CAS-POLSKA element ended; the window
+// shows the last values loaded.
+TEST_F(FrmSubiektTest, HeaderIsMadeOfTheFieldsAtTheLastEndOfTheSettingsElement) {
+    Run(Request(kSend), "<a><CAS-POLSKA IP=\"1.1.1.1\" PORT=\"1\"/><CAS-POLSKA PORT=\"2\"></CAS-POLSKA>"
+                        "<CAS-POLSKA IP=\"3.3.3.3\"></a></a>");
+    EXPECT_EQ(view.Fields.IpAddress, "3.3.3.3");
+    EXPECT_EQ(view.Fields.Port, "2");
+    const std::string goods = program.Read("Plufeed.XML");
+    EXPECT_NE(goods.find(" <Adres>1.1.1.1</Adres>\r\n <Port>2</Port>\r\n"), std::string::npos) << goods;
+    EXPECT_EQ(current.Read("Raport.xml"), ExpectedReport("OK", ""));
+}
+
 TEST_F(FrmSubiektTest, ConnectionTestOperationReportsAndCloses) {
     Run(Request(kTest));
     EXPECT_EQ(current.Read("Raport.xml"), ExpectedReport("OK", ""));

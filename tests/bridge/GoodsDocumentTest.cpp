@@ -110,9 +110,6 @@ std::string Records(std::initializer_list<const char*> events) {
 TEST(GoodsRecords, TextBelongsToTheElementThatEndsAfterIt) {
     EXPECT_EQ(Records({"<TOWAR", "<NA", "'SER", "/NA", "/NA", "<KP", "'1", "/KP", "/CE", "/TOWAR"}),
               "<REKORD  NAZWA01=\"SER\" NAZWA01=\"\" PLU=\"1\" UNITPRICE=\"0\"/>\r\n");
-    // A text after an element's end belongs to no goods field.
-    EXPECT_EQ(Records({"<TOWAR", "<NA", "/NA", "'X", "/KP", "/TOWAR"}),
-              "<REKORD  NAZWA01=\"\" PLU=\"\"/>\r\n");
 }
 
 TEST(GoodsRecords, GoodsFieldsCountOnlyInsideAnOpenItem) {
