@@ -120,11 +120,9 @@ const std::vector<Shape>& Shapes() {
          }},
         {"comment",
          [] {
-             std::string comment = "<!--" + Fill("", "komentarz ", "") + "-->\r\n";
-             std::string goods = Goods();
-             return Start() + comment + goods.substr(Start().size());
+             return Fill(Start() + "<!--", "komentarz ", "-->\r\n<TOWAR><KP>1</KP></TOWAR>\r\n</DANE>\r\n");
          }},
-        {"attributes", [] { return Fill("<?xml version=\"1.0\"?>\r\n<DANE", " a=\"\"", "/>\r\n"); }},
+        {"attributes", [] { return Fill(Start().substr(0, Start().size() - 3), " a=\"\"", "/>\r\n"); }},
         {"cut-off",
          [] {
              std::string goods = Goods();
@@ -196,18 +194,21 @@ void Measure(const fs::path& root, const Shape& shape) {
         time.push_back(cpu);
         heap.push_back(peak);
         goodsBytes = fs::exists(program / "Plufeed.XML") ? double(fs::file_size(program / "Plufeed.XML")) : 0;
-        report = Read(current / "Raport.xml");
+        report.clear();
+        platform::ReadWholeFile((current / "Raport.xml").string(), report);
     }
     std::vector<double> heapMb, plainHeapMb;
     for (double h : heap) heapMb.push_back(Mb(h));
     for (double h : plainHeap) plainHeapMb.push_back(Mb(h));
-    const bool ok = report.find("<Typ>OK</Typ>") != std::string::npos;
+    const char* outcome = report.find("<Typ>OK</Typ>") != std::string::npos  ? "OK"
+                          : report.find("<Typ>C</Typ>") != std::string::npos ? "C"
+                                                                             : "none";
     std::printf("%-14s %5.1f MB  pondero %s s  plain read %s s  ratio %s\n", shape.Name, Mb(requestBytes),
                 Format(SpreadOf(time), "%.3f").c_str(), Format(SpreadOf(plainTime), "%.3f").c_str(),
                 Format(SpreadOf(Ratios(time, plainTime)), "%.1f").c_str());
     std::printf("%-14s           heap %s MB  plain read %s MB  ratio %s;  Plufeed.XML %.2f MB, report %s\n",
                 "", Format(SpreadOf(heapMb), "%.1f").c_str(), Format(SpreadOf(plainHeapMb), "%.1f").c_str(),
-                Format(SpreadOf(Ratios(heap, plainHeap)), "%.2f").c_str(), Mb(goodsBytes), ok ? "OK" : "C");
+                Format(SpreadOf(Ratios(heap, plainHeap)), "%.2f").c_str(), Mb(goodsBytes), outcome);
     fs::remove_all(root);
 }
 

@@ -23,6 +23,14 @@ std::string PolishUpperCase(std::string_view text) {
 }
 
 void AppendXmlEscaped(std::string& out, std::string_view text, bool attributeValue) {
+    // A long text is measured first, so that out grows once to the size it needs rather than by
+    // doubling, which would hold both the old and the new block, up to twice the text's size.
+    constexpr std::size_t kMeasured = 4096;
+    if (text.size() >= kMeasured) {
+        std::size_t size = out.size() + text.size();
+        for (char c : text) size += c == '&' ? 4 : c == '<' ? 3 : c == '"' && attributeValue ? 5 : 0;
+        if (size > out.capacity()) out.reserve(size);
+    }
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];

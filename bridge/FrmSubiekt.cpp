@@ -200,18 +200,16 @@ public:
         form_.RequestTag(Upper(name, name_), attributes);
     }
     void EndTag(std::string_view name) override {
+        // A long record goes to the file after the text before it, not copied onto its end.
+        if (form_.goods_.RecordSize() >= kGoodsSpillSize) Spill();
         form_.goods_.EndTag(Upper(name, name_));
-        std::string& text = form_.goods_.Text();
-        if (goodsFile_ && text.size() >= kGoodsSpillSize) {
-            goodsFile_->Write(text);
-            text.clear();
-        }
+        if (form_.goods_.Text().size() >= kGoodsSpillSize) Spill();
     }
     void Content(std::string_view text) override {
         if (!form_.goods_.WantsText()) return; // no copy of text that cannot reach the goods file
-        text_.assign(text);
-        PolishUpperCaseInPlace(text_);
-        form_.goods_.Content(text_);
+        std::string& buffer = form_.goods_.ContentBuffer();
+        buffer.assign(text);
+        PolishUpperCaseInPlace(buffer);
     }
 
 private:
@@ -222,9 +220,16 @@ private:
         return buffer;
     }
 
+    void Spill() {
+        std::string& text = form_.goods_.Text();
+        if (!goodsFile_ || text.empty()) return;
+        goodsFile_->Write(text);
+        text.clear();
+    }
+
     TFrmSubiekt& form_;
     GoodsFileWriter* goodsFile_;
-    std::string name_, text_;
+    std::string name_;
 };
 
 XmlEnding TFrmSubiekt::ReadRequestFile(const std::string& path, GoodsFileWriter* goodsFile) {

@@ -151,7 +151,11 @@ void GoodsDocument::EndTag(std::string_view name) {
         // Without an open TOWAR there is no record: a line of "/>" alone would spoil the file.
         if (inItem_) {
             record_ += "/>\r\n";
-            text_ += record_;
+            // A document just written out takes the record whole rather than a copy of it.
+            if (text_.empty())
+                text_.swap(record_);
+            else
+                text_ += record_;
             record_.clear();
         }
         inItem_ = false;

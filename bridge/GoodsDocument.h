@@ -28,6 +28,10 @@ public:
     void Content(std::string_view text);
     // Whether element text now could reach the document: only inside an open TOWAR element.
     bool WantsText() const { return inItem_; }
+    // The element text, for the scan to fill in place of Content (upper-cased, as Content takes it).
+    std::string& ContentBuffer() { return elementText_; }
+    // The length of the record of the open TOWAR element so far.
+    std::size_t RecordSize() const { return record_.size(); }
 
     // A price text in units turned into hundredths, written in the locale's form; "0" when the
     // text is not a number.
