@@ -29,7 +29,9 @@ void AppendXmlEscaped(std::string& out, std::string_view text, bool attributeVal
     if (text.size() >= kMeasured) {
         std::size_t size = out.size() + text.size();
         for (char c : text) size += c == '&' ? 4 : c == '<' ? 3 : c == '"' && attributeValue ? 5 : 0;
-        if (size > out.capacity()) out.reserve(size);
+        // Room for what usually follows (a closing quote, the end of a record) without a regrowth.
+        constexpr std::size_t kFollowing = 64;
+        if (size + kFollowing > out.capacity()) out.reserve(size + kFollowing);
     }
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/Cp1250.h"
 
@@ -69,10 +70,9 @@ bool AppendReference(std::string& out, std::string_view name) {
 // may carry leading zeros up to this length).
 constexpr std::size_t kLongestReference = 11;
 
-// Decodes the predefined entities and character references into out; anything else stays as
-// written.
-void DecodeEntities(std::string_view text, std::string& out) {
-    out.clear();
+// Appends text to out with the predefined entities and character references decoded; anything
+// else stays as written.
+void AppendDecoded(std::string_view text, std::string& out) {
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t amp = FindChar(text, i, '&');
@@ -94,10 +94,10 @@ void DecodeEntities(std::string_view text, std::string& out) {
     }
 }
 
-std::string DecodeEntities(std::string_view text) {
-    std::string out;
-    DecodeEntities(text, out);
-    return out;
+void DecodeEntities(std::string_view text, std::string& out) {
+    out.clear();
+    out.reserve(text.size()); // never longer than the text
+    AppendDecoded(text, out);
 }
 
 // Folds blanks as NormaliseWhiteSpace does, into scratch only when the text needs it.
@@ -147,9 +147,10 @@ struct OpenElements {
 // ends the walk in any part: what follows cannot make it readable.
 class DocumentWalk {
 public:
-    DocumentWalk(XmlHandler& handler, std::string& decoded, std::string& normalised, OpenElements open,
-                 std::string_view doc, bool last)
-        : h_(handler), decoded_(decoded), normalised_(normalised), open_(open), doc_(doc), last_(last) {}
+    DocumentWalk(XmlHandler& handler, std::string& decoded, std::string& normalised,
+                 XmlAttributes& attributes, OpenElements open, std::string_view doc, bool last)
+        : h_(handler), decoded_(decoded), normalised_(normalised), attributes_(attributes), open_(open),
+          doc_(doc), last_(last) {}
 
     XmlPartScanner::Progress Run() {
         while (pos_ < doc_.size()) {
@@ -257,10 +258,14 @@ private:
 
     // A start tag or an empty-element tag with its attributes.
     bool Element() {
+        // Without a '>' in the text at hand the tag cannot end in it: more text is asked for
+        // before its attributes are read, rather than read again with every piece.
+        if (!last_ && FindChar(doc_, pos_, '>') == std::string_view::npos) return OutOfText(XmlBreak::Tag);
         ++pos_;
         std::string_view name = Name();
         if (name.empty()) return NoName();
-        XmlAttributes attributes;
+        XmlAttributes& attributes = attributes_;
+        attributes.clear();
         for (;;) {
             SkipBlanks();
             if (pos_ >= doc_.size()) return OutOfText(XmlBreak::Tag);
@@ -277,9 +282,8 @@ private:
                 h_.EmptyTag(name, attributes);
                 return true;
             }
-            XmlAttribute attribute;
-            attribute.Name = std::string(Name());
-            if (attribute.Name.empty()) return Malformed();
+            std::string_view attributeName = Name();
+            if (attributeName.empty()) return Malformed();
             SkipBlanks();
             if (pos_ >= doc_.size()) return OutOfText(XmlBreak::Tag);
             if (doc_[pos_] != '=') return Malformed();
@@ -290,11 +294,7 @@ private:
             char quote = doc_[pos_++];
             std::size_t close = FindChar(doc_, pos_, quote);
             if (close == std::string_view::npos) return OutOfText(XmlBreak::AttributeValue);
-            std::string raw(doc_.substr(pos_, close - pos_));
-            for (char& c : raw)
-                if (IsBlank(c)) c = ' '; // attribute values carry blanks as spaces
-            attribute.Value = DecodeEntities(raw);
-            attributes.push_back(std::move(attribute));
+            if (!attributes.Add(attributeName, doc_.substr(pos_, close - pos_))) return Malformed();
             pos_ = close + 1;
         }
     }
@@ -324,6 +324,7 @@ private:
     XmlHandler& h_;
     std::string& decoded_;
     std::string& normalised_;
+    XmlAttributes& attributes_;
     OpenElements open_;
     std::string_view doc_;
     bool last_;
@@ -355,13 +356,43 @@ private:
 
 } // namespace
 
+XmlAttribute XmlAttributes::operator[](std::size_t i) const {
+    std::size_t nameStart = i == 0 ? 0 : ends_[2 * i - 1];
+    std::string_view text(text_);
+    return {text.substr(nameStart, ends_[2 * i] - nameStart),
+            text.substr(ends_[2 * i], ends_[2 * i + 1] - ends_[2 * i])};
+}
+
+XmlAttribute XmlAttributes::at(std::size_t i) const {
+    if (i >= size()) throw std::out_of_range("XmlAttributes::at");
+    return (*this)[i];
+}
+
+void XmlAttributes::clear() {
+    text_.clear();
+    ends_.clear();
+}
+
+bool XmlAttributes::Add(std::string_view name, std::string_view rawValue) {
+    if (text_.size() + name.size() + rawValue.size() > UINT32_MAX) return false;
+    raw_.assign(rawValue);
+    for (char& c : raw_)
+        if (IsBlank(c)) c = ' '; // attribute values carry blanks as spaces
+    text_.append(name);
+    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+    AppendDecoded(raw_, text_);
+    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+    return true;
+}
+
 std::size_t XmlPartScanner::LineAt(std::string_view text, std::size_t at) const {
     at = std::min(at, text.size());
     return 1 + linesBefore_ + static_cast<std::size_t>(std::count(text.begin(), text.begin() + at, '\n'));
 }
 
 XmlPartScanner::Progress XmlPartScanner::Scan(std::string_view text, bool last, std::size_t& consumed) {
-    DocumentWalk walk(handler_, decoded_, normalised_, OpenElements{openNames_, openStarts_}, text, last);
+    DocumentWalk walk(handler_, decoded_, normalised_, attributes_, OpenElements{openNames_, openStarts_},
+                      text, last);
     Progress progress = walk.Run();
     consumed = walk.Position();
     ending_ = XmlEnding{};

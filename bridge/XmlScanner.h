@@ -8,16 +8,68 @@
 // could read; how and where a document ended short (cut off inside an item, malformed, or with an
 // element still open) is kept for the caller, who decides whether a partial document may be used.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// One attribute of a tag: its name and its value (references decoded). Valid only during the
+// handler's call, as the list it comes from.
 struct XmlAttribute {
-    std::string Name;
-    std::string Value;
+    std::string_view Name;
+    std::string_view Value;
 };
-using XmlAttributes = std::vector<XmlAttribute>;
+
+// The attributes of one tag, read by position. Names and values lie back to back in one text, so
+// that a tag of a million attributes costs a few bytes for each beyond its own text.
+class XmlAttributes {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = XmlAttribute;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = XmlAttribute;
+
+        const_iterator() = default;
+        const_iterator(const XmlAttributes* list, std::size_t at) : list_(list), at_(at) {}
+        XmlAttribute operator*() const { return (*list_)[at_]; }
+        const_iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator old = *this;
+            ++at_;
+            return old;
+        }
+        bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+
+    private:
+        const XmlAttributes* list_ = nullptr;
+        std::size_t at_ = 0;
+    };
+
+    std::size_t size() const { return ends_.size() / 2; }
+    bool empty() const { return ends_.empty(); }
+    XmlAttribute operator[](std::size_t i) const;
+    XmlAttribute at(std::size_t i) const; // throws std::out_of_range past the end
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    void clear();
+    // Adds an attribute; the value is the raw text between the quotes, its blanks carried as
+    // spaces and its references decoded. False when the tag's attributes would pass 4 GB.
+    bool Add(std::string_view name, std::string_view rawValue);
+
+private:
+    std::string text_;
+    std::vector<std::uint32_t> ends_; // where each name ends, then where its value ends
+    std::string raw_;                 // reused for a value on its way in
+};
 
 // Receives the events of a scan. Names and text are valid only during the call.
 class XmlHandler {
@@ -65,6 +117,7 @@ private:
     std::size_t LineAt(std::string_view text, std::size_t at) const;
 
     XmlHandler& handler_;
+    XmlAttributes attributes_; // reused from tag to tag
     XmlEnding ending_;
     std::size_t linesBefore_ = 0; // line ends in the text consumed by earlier calls
     // The names of the open elements, back to back, and where each begins: an end tag closes the

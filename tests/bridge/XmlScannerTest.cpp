@@ -12,7 +12,7 @@ std::string Trace(std::string_view doc, bool* complete = nullptr) {
     XmlScanner s;
     auto attrs = [](const XmlAttributes& a) {
         std::string t;
-        for (const auto& x : a) t += " " + x.Name + "=" + x.Value;
+        for (const XmlAttribute& x : a) t += " " + std::string(x.Name) + "=" + std::string(x.Value);
         return t;
     };
     s.OnStartTag = [&](const std::string& n, const XmlAttributes& a) { out += "<" + n + attrs(a) + ">"; };
@@ -114,6 +114,24 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"LoneAngle", "<a/>\n\n< b/>", XmlBreak::Malformed, 3},
         EndingCase{"SlashInsideATag", "<a / x=\"1\"/>", XmlBreak::Malformed, 1}));
 
+// Many attributes, each read by position, names and values as written (references decoded).
+TEST(XmlScannerAttributes, ReadByPosition) {
+    XmlScanner s;
+    std::size_t count = 0;
+    bool right = true;
+    s.OnEmptyTag = [&](const std::string&, const XmlAttributes& a) {
+        count = a.size();
+        for (std::size_t i = 0; i < a.size(); ++i)
+            right = right && a[i].Name == "n" + std::to_string(i) && a[i].Value == "v&" + std::to_string(i);
+        EXPECT_THROW(a.at(a.size()), std::out_of_range);
+    };
+    std::string tag = "<a";
+    for (int i = 0; i < 100000; ++i) tag += " n" + std::to_string(i) + "='v&amp;" + std::to_string(i) + "'";
+    ASSERT_TRUE(s.Scan(tag + "/>"));
+    EXPECT_EQ(count, 100000u);
+    EXPECT_TRUE(right);
+}
+
 TEST(XmlScannerReferences, OnlyReferencesOfKnownLengthAreDecoded) {
     // A character reference may carry leading zeros up to eleven characters between & and ;.
     EXPECT_EQ(Trace("<a>&#0000000065;</a>"), "<a>'A'</a>");
@@ -127,7 +145,9 @@ TEST(XmlScannerReferences, ManyAmpersandsWithoutSemicolonsAreText) {
     const std::string ampersands(4u << 20, '&');
     std::string events;
     XmlScanner s;
-    s.OnStartTag = [&](const std::string& n, const XmlAttributes& a) { events += n + "=" + a.at(0).Value; };
+    s.OnStartTag = [&](const std::string& n, const XmlAttributes& a) {
+        events += n + "=" + std::string(a.at(0).Value);
+    };
     s.OnContent = [&](const std::string& t) { events += t; };
     ASSERT_TRUE(s.Scan("<a v=\"" + ampersands + "\">" + ampersands + "</a>"));
     EXPECT_TRUE(events == "a=" + ampersands + ampersands);
