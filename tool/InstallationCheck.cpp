@@ -474,7 +474,12 @@ private:
             return;
         }
         ReportFile report = ReadReport(text);
-        if (!report.HasType || (report.Type != "OK" && report.Type != "C"))
+        if (report.BrokenLine != 0)
+            // A report cut short may still name "OK" before the cut: it says nothing for sure.
+            Add(CheckState::Error, "Raport.xml",
+                "plik " + Quoted(at.Path) + " jest uszkodzony (urywa się albo jest nieczytelny w wierszu " +
+                    std::to_string(report.BrokenLine) + ") — powtórz ostatnią operację wagi w Subiekcie");
+        else if (!report.HasType || (report.Type != "OK" && report.Type != "C"))
             Add(CheckState::Error, "Raport.xml",
                 "plik " + Quoted(at.Path) +
                     " jest uszkodzony (brak stanu OK albo C) — powtórz ostatnią operację wagi w Subiekcie");

@@ -263,7 +263,7 @@ TEST_F(BridgeE2e, CutOffAndHostileRequests) {
         WriteBytes(currentDir / "Raport.xml", ExpectedReport("OK"));
         WriteBytes(currentDir / "Prog_kom.cfg", c.Settings.value_or(Settings(port)));
         WriteBytes(currentDir / "ster_uni.xml", c.Request);
-        ASSERT_EQ(RunPondero(), 0);
+        EXPECT_EQ(RunPondero(), 0);
         EXPECT_EQ(RaportXml(), ExpectedReport(c.Type, c.Message));
         EXPECT_EQ(fs::exists(programDir / "Cascale.log"), c.SenderStarted);
         EXPECT_EQ(fs::exists(programDir / "Plufeed.XML"), c.Goods.has_value());

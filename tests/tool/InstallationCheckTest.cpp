@@ -232,6 +232,13 @@ TEST(InstallationCheck, EachFaultGetsItsOwnLineNamingTheFix) {
          "zakończyła się błędem: „Brak Komunikacji” — usuń podaną przyczynę", 1},
         {"the last report damaged", [](I& s) { I::Put(s.program, "Raport.xml", "<Raport><Status>"); },
          CheckState::Error, "Raport.xml” jest uszkodzony", 1},
+        {"the last report cut off after its type",
+         [](I& s) {
+             std::string report = Report("OK", "");
+             I::Put(s.program, "Raport.xml", report.substr(0, report.find("</Typ>") + 6));
+         },
+         CheckState::Error, "Raport.xml” jest uszkodzony \\(urywa się albo jest nieczytelny w wierszu 4\\)",
+         1},
         {"the export result damaged",
          [](I& s) { I::Put(s.exchange, "wynik.exp", "PLU;7;0;1;DOD\r\nPLU;x\r\n"); }, CheckState::Error,
          "jest uszkodzony w linii 2: „PLU;x” — wykonaj eksport", 1},
