@@ -222,9 +222,13 @@ private:
 
     void Spill() {
         std::string& text = form_.goods_.Text();
-        if (!goodsFile_ || text.empty()) return;
-        goodsFile_->Write(text);
-        text.clear();
+        if (goodsFile_) {
+            goodsFile_->Write(text);
+            text.clear();
+        } else if (!form_.goods_.HasHeader()) {
+            // Without the communication block no goods are ever sent: none are kept either.
+            text.clear();
+        }
     }
 
     TFrmSubiekt& form_;
@@ -237,7 +241,9 @@ XmlEnding TFrmSubiekt::ReadRequestFile(const std::string& path, GoodsFileWriter*
     if (!file.Open(path)) FileFailure("Nie można odczytać pliku "_pl, path);
     // Kept in memory, the goods text is about as long as the request: one allocation rather
     // than many.
-    std::size_t expected = goodsFile ? kGoodsSpillSize + 4096 : static_cast<std::size_t>(file.Size()) + 256;
+    std::size_t expected = goodsFile            ? kGoodsSpillSize + 4096
+                           : goods_.HasHeader() ? static_cast<std::size_t>(file.Size()) + 256
+                                                : 0;
     goods_.Text().reserve(goods_.Text().size() + expected);
     RequestScan events(*this, goodsFile);
     XmlEnding ending;
