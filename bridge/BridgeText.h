@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/XmlScanner.h"
+
 namespace bridge {
 
 // Upper-cases the ASCII letters a to z only; Polish letters keep their case. For the names and
@@ -25,5 +27,10 @@ void AppendXmlEscaped(std::string& out, std::string_view text, bool attributeVal
 std::string XmlAttributeText(std::string_view name, std::string_view value);
 // Appends what XmlAttributeText gives to out.
 void AppendXmlAttribute(std::string& out, std::string_view name, std::string_view value);
+
+// Why a file the bridge reads cannot be used, in Polish (Windows-1250): what it broke off in and
+// the line, e.g. "Plik ster_uni.xml jest niekompletny: urywa się w wierszu 7 wewnątrz znacznika".
+// Only for an ending other than XmlBreak::None.
+std::string BrokenFileMessage(std::string_view fileName, const XmlEnding& ending);
 
 } // namespace bridge

@@ -1,5 +1,6 @@
 #include "bridge/FrmSubiekt.h"
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -108,30 +109,74 @@ void TFrmSubiekt::TimerTick() {
     Guarded([&] { ProcessRequest(); });
 }
 
-void TFrmSubiekt::LoadField(SettingsField field, const std::string& value) {
-    // A loaded value that differs from a free-text field counts as a change of the settings.
-    bool changed = view_.FieldText(field) != value;
-    view_.SetFieldText(field, value);
-    if (changed && field != SettingsField::Model) ComboBox1Change();
-}
+namespace {
 
-void TFrmSubiekt::SettingsTag(const std::string& rawName, const XmlAttributes& attributes, bool empty) {
-    if (AsciiUpperCase(rawName) != "CAS-POLSKA") return;
-    for (const XmlAttribute& a : attributes) {
-        SettingsField field;
-        if (SettingsAttribute(AsciiUpperCase(a.Name), field)) LoadField(field, PolishUpperCase(a.Value));
+// The settings as Prog_kom.cfg loads them: every CAS-POLSKA tag's attributes in turn, and the
+// fields as they stood at the last end of such an element, from which the goods header is made
+// once the file is read. (Made at every end, a file of many such elements would cost the length
+// of its settings for each.) A field's value is copied at most once after it is loaded.
+class SettingsLoad {
+public:
+    explicit SettingsLoad(ScaleSettings current) : loaded_(std::move(current)), atHeader_(loaded_) {}
+
+    void Tag(const std::string& name, const XmlAttributes& attributes, bool empty) {
+        if (AsciiUpperCase(name) != "CAS-POLSKA") return;
+        for (const XmlAttribute& a : attributes) {
+            SettingsField field;
+            if (SettingsAttribute(AsciiUpperCase(a.Name), field)) Load(field, PolishUpperCase(a.Value));
+        }
+        if (empty) HeaderPoint();
     }
-    if (empty) goods_.BuildHeader(CurrentSettings());
-}
+    void EndTag(const std::string& name) {
+        if (AsciiUpperCase(name) == "CAS-POLSKA") HeaderPoint();
+    }
 
-void TFrmSubiekt::ReadSettingsFile(std::string contents) {
+    const ScaleSettings& Loaded() const { return loaded_; }
+    bool WasLoaded(SettingsField f) const { return loadedAny_[Index(f)]; }
+    // A loaded value differed from a free-text field as it then stood.
+    bool Changed() const { return changed_; }
+    // The settings the header is made of; none when no CAS-POLSKA element ended.
+    const ScaleSettings* Header() const { return header_ ? &atHeader_ : nullptr; }
+
+private:
+    static std::size_t Index(SettingsField f) { return static_cast<std::size_t>(f); }
+
+    void Load(SettingsField field, std::string value) {
+        if (field != SettingsField::Model && loaded_[field] != value) changed_ = true;
+        loaded_[field] = std::move(value);
+        loadedAny_[Index(field)] = sinceHeader_[Index(field)] = true;
+    }
+    void HeaderPoint() {
+        for (int i = 0; i < kSettingsFieldCount; ++i) {
+            auto field = static_cast<SettingsField>(i);
+            if (sinceHeader_[Index(field)]) atHeader_[field] = loaded_[field];
+            sinceHeader_[Index(field)] = false;
+        }
+        header_ = true;
+    }
+
+    ScaleSettings loaded_, atHeader_;
+    std::array<bool, kSettingsFieldCount> loadedAny_{}, sinceHeader_{};
+    bool changed_ = false, header_ = false;
+};
+
+} // namespace
+
+XmlEnding TFrmSubiekt::ReadSettingsFile(std::string contents) {
+    SettingsLoad load(CurrentSettings());
     XmlScanner scanner;
-    scanner.OnStartTag = [&](const std::string& n, const XmlAttributes& a) { SettingsTag(n, a, false); };
-    scanner.OnEmptyTag = [&](const std::string& n, const XmlAttributes& a) { SettingsTag(n, a, true); };
-    scanner.OnEndTag = [&](const std::string& n) {
-        if (AsciiUpperCase(n) == "CAS-POLSKA") goods_.BuildHeader(CurrentSettings());
-    };
+    scanner.OnStartTag = [&](const std::string& n, const XmlAttributes& a) { load.Tag(n, a, false); };
+    scanner.OnEmptyTag = [&](const std::string& n, const XmlAttributes& a) { load.Tag(n, a, true); };
+    scanner.OnEndTag = [&](const std::string& n) { load.EndTag(n); };
     scanner.Scan(contents);
+    for (int i = 0; i < kSettingsFieldCount; ++i) {
+        auto field = static_cast<SettingsField>(i);
+        if (load.WasLoaded(field)) view_.SetFieldText(field, load.Loaded()[field]);
+    }
+    // A loaded value that differs from a free-text field counts as a change of the settings.
+    if (load.Changed()) ComboBox1Change();
+    if (const ScaleSettings* header = load.Header()) goods_.BuildHeader(*header);
+    return scanner.Ending();
 }
 
 void TFrmSubiekt::RequestTag(std::string_view name, const XmlAttributes& attributes) {
@@ -156,17 +201,16 @@ public:
         form_.RequestTag(Upper(name, name_), attributes);
     }
     void EndTag(std::string_view name) override {
+        // A long record goes to the file after the text before it, not copied onto its end.
+        if (form_.goods_.RecordSize() >= kGoodsSpillSize) Spill();
         form_.goods_.EndTag(Upper(name, name_));
-        std::string& text = form_.goods_.Text();
-        if (goodsFile_ && text.size() >= kGoodsSpillSize) {
-            goodsFile_->Write(text);
-            text.clear();
-        }
+        if (form_.goods_.Text().size() >= kGoodsSpillSize) Spill();
     }
     void Content(std::string_view text) override {
-        text_.assign(text);
-        PolishUpperCaseInPlace(text_);
-        form_.goods_.Content(text_);
+        if (!form_.goods_.WantsText()) return; // no copy of text that cannot reach the goods file
+        std::string& buffer = form_.goods_.ContentBuffer();
+        buffer.assign(text);
+        PolishUpperCaseInPlace(buffer);
     }
 
 private:
@@ -177,20 +221,44 @@ private:
         return buffer;
     }
 
+    void Spill() {
+        std::string& text = form_.goods_.Text();
+        if (goodsFile_) {
+            goodsFile_->Write(text);
+            text.clear();
+        } else if (!form_.goods_.HasHeader()) {
+            // Without the communication block no goods are ever sent: none are kept either.
+            text.clear();
+        }
+    }
+
     TFrmSubiekt& form_;
     GoodsFileWriter* goodsFile_;
-    std::string name_, text_;
+    std::string name_;
 };
 
-void TFrmSubiekt::ReadRequestFile(const std::string& path, GoodsFileWriter* goodsFile) {
+XmlEnding TFrmSubiekt::ReadRequestFile(const std::string& path, GoodsFileWriter* goodsFile) {
     RequestFile file;
     if (!file.Open(path)) FileFailure("Nie można odczytać pliku "_pl, path);
     // Kept in memory, the goods text is about as long as the request: one allocation rather
     // than many.
-    std::size_t expected = goodsFile ? kGoodsSpillSize + 4096 : static_cast<std::size_t>(file.Size()) + 256;
+    std::size_t expected = goodsFile            ? kGoodsSpillSize + 4096
+                           : goods_.HasHeader() ? static_cast<std::size_t>(file.Size()) + 256
+                                                : 0;
     goods_.Text().reserve(goods_.Text().size() + expected);
     RequestScan events(*this, goodsFile);
-    if (!ScanRequest(file, events)) FileFailure("Nie można odczytać pliku "_pl, path);
+    XmlEnding ending;
+    if (!ScanRequest(file, events, &ending)) FileFailure("Nie można odczytać pliku "_pl, path);
+    return ending;
+}
+
+// A file that broke off (Subiekt's disk filled, or it ended while writing) or cannot be read to its
+// end asks for something that never fully arrived: nothing of it is carried out, and a goods file
+// of an earlier run goes too, so that nothing stale can be sent.
+void TFrmSubiekt::RefuseBrokenFile(const char* name, const XmlEnding& ending) {
+    std::string goods = platform::FindFileIgnoringCase(ProgramFolder(), kGoodsFile);
+    if (!goods.empty()) platform::DeleteFile(goods);
+    throw EInOutError(BrokenFileMessage(name, ending));
 }
 
 void TFrmSubiekt::ProcessRequest() {
@@ -207,7 +275,10 @@ void TFrmSubiekt::ProcessRequest() {
 void TFrmSubiekt::RunRequest() {
     RequireProgramFolder(folders_.Program);
     std::string settingsPath = platform::FindFileIgnoringCase(folders_.Current, kSettingsFile);
-    if (!settingsPath.empty()) ReadSettingsFile(ReadFile(settingsPath));
+    if (!settingsPath.empty()) {
+        XmlEnding ending = ReadSettingsFile(ReadFile(settingsPath));
+        if (ending.Break != XmlBreak::None) RefuseBrokenFile(kSettingsFile, ending);
+    }
     std::string requestPath = platform::FindFileIgnoringCase(folders_.Current, kRequestFile);
     if (requestPath.empty())
         FileFailure("Nie można odczytać pliku "_pl, platform::JoinPath(folders_.Current, kRequestFile));
@@ -217,7 +288,11 @@ void TFrmSubiekt::RunRequest() {
         goodsFile = std::make_unique<GoodsFileWriter>(ProgramFolder() + kGoodsFile);
         if (!goodsFile->Opened()) goodsFile.reset();
     }
-    ReadRequestFile(requestPath, goodsFile.get());
+    XmlEnding ending = ReadRequestFile(requestPath, goodsFile.get());
+    if (ending.Break != XmlBreak::None) {
+        goodsFile.reset(); // the goods read so far go with their temporary file
+        RefuseBrokenFile(kRequestFile, ending);
+    }
     bool send = operation_ == "PRZESYłANIETOWARóW"_pl;
     if (!send) goodsFile.reset();
 

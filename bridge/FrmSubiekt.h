@@ -59,10 +59,9 @@ public:
 
 private:
     template <class F> void Guarded(F&& action);
-    void ReadSettingsFile(std::string contents);
-    void ReadRequestFile(const std::string& path, GoodsFileWriter* goodsFile);
-    void LoadField(SettingsField field, const std::string& value);
-    void SettingsTag(const std::string& name, const XmlAttributes& attributes, bool empty);
+    XmlEnding ReadSettingsFile(std::string contents);
+    XmlEnding ReadRequestFile(const std::string& path, GoodsFileWriter* goodsFile);
+    [[noreturn]] void RefuseBrokenFile(const char* name, const XmlEnding& ending);
     void RequestTag(std::string_view name, const XmlAttributes& attributes);
     void WriteGoodsFile(std::string document, GoodsFileWriter* goodsFile = nullptr);
     void ReportWithoutHeader();

@@ -140,22 +140,35 @@ std::string GoodsDocument::DeleteDocument() const {
 
 void GoodsDocument::StartTag(std::string_view name) {
     elementText_.clear();
-    if (name == "TOWAR") record_.assign("<REKORD ");
+    if (name == "TOWAR") {
+        record_.assign("<REKORD ");
+        inItem_ = true;
+    }
 }
 
 void GoodsDocument::EndTag(std::string_view name) {
     if (name == "TOWAR") {
-        record_ += "/>\r\n";
-        text_ += record_;
-        record_.clear();
+        // Without an open TOWAR there is no record: a line of "/>" alone would spoil the file.
+        if (inItem_) {
+            record_ += "/>\r\n";
+            // A document just written out takes the record whole rather than a copy of it.
+            if (text_.empty())
+                text_.swap(record_);
+            else
+                text_ += record_;
+            record_.clear();
+        }
+        inItem_ = false;
     } else if (name == "DANE") {
         text_ += " </DANE> \r\n</CAS_POLSKA>";
-    } else if (std::string_view attribute = RecordAttribute(name); !attribute.empty()) {
+    } else if (std::string_view attribute = RecordAttribute(name); !attribute.empty() && inItem_) {
         if (name == "CE")
             AppendXmlAttribute(record_, attribute, ConvertPrice(elementText_));
         else
             AppendXmlAttribute(record_, attribute, elementText_);
     }
+    // The text belonged to the element this tag ends; a further end tag finds none.
+    elementText_.clear();
 }
 
 void GoodsDocument::Content(std::string_view text) {

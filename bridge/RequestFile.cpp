@@ -1,5 +1,6 @@
 #include "bridge/RequestFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/Cp1250.h"
@@ -152,7 +153,7 @@ bool RequestFile::ReadPiece(std::string& out) {
     return !ended_;
 }
 
-bool ScanRequest(RequestFile& file, XmlHandler& handler) {
+bool ScanRequest(RequestFile& file, XmlHandler& handler, XmlEnding* ending) {
     XmlPartScanner scanner(handler);
     std::string buffer;
     buffer.reserve(file.PieceSize() + 4096); // a piece and the item the last one cut, as a rule
@@ -162,12 +163,18 @@ bool ScanRequest(RequestFile& file, XmlHandler& handler) {
         // An item longer than the text at hand: read on until the text doubles, so that the item
         // is not scanned again from its start for every piece.
         std::size_t wanted = consumed == 0 ? buffer.size() * 2 : 0;
+        // Grown once to what it will hold, never beyond the file: growing by appending would hold
+        // the old and the new block together, up to three times the item.
+        const auto fileSize = static_cast<std::size_t>(std::max<std::int64_t>(file.Size(), 0));
+        if (wanted > buffer.capacity())
+            buffer.reserve(std::min(wanted, std::max(fileSize, buffer.size())) + file.PieceSize());
         do {
             last = !file.ReadPiece(buffer);
         } while (!last && buffer.size() < wanted);
         if (file.Failed()) return false;
         if (scanner.Scan(buffer, last, consumed) != XmlPartScanner::Progress::NeedMore) break;
     }
+    if (ending) *ending = scanner.Ending();
     return true;
 }
 

@@ -50,7 +50,7 @@ private:
 
 // Scans the text of an open request file with the handler, holding only the piece at hand and
 // the item it cuts. False on a read failure (the reason is in platform::LastError()); malformed
-// input ends the scan quietly, as XmlScanner does.
-bool ScanRequest(RequestFile& file, XmlHandler& handler);
+// input ends the scan, as XmlScanner does, and ending tells how the document ended.
+bool ScanRequest(RequestFile& file, XmlHandler& handler, XmlEnding* ending = nullptr);
 
 } // namespace bridge

@@ -80,6 +80,7 @@ SettingsFileContents ReadSettingsFileText(std::string_view fileText) {
     scanner.OnStartTag = tag;
     scanner.OnEmptyTag = tag;
     scanner.Scan(fileText);
+    contents.Ending = scanner.Ending();
     return contents;
 }
 

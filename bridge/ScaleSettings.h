@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/XmlScanner.h"
+
 namespace bridge {
 
 enum class SettingsField { Model, Name, IpAddress, Port, Timeout, Retry };
@@ -42,6 +44,7 @@ struct SettingsFileContents {
     ScaleSettings Values;
     std::array<bool, kSettingsFieldCount> Present{};
     bool HasElement = false; // a CAS-POLSKA element was found
+    XmlEnding Ending;        // how the file ended: pondero refuses to work with one that broke off
 };
 SettingsFileContents ReadSettingsFileText(std::string_view fileText);
 

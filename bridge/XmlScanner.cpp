@@ -1,7 +1,9 @@
 #include "bridge/XmlScanner.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/Cp1250.h"
 
@@ -64,10 +66,13 @@ bool AppendReference(std::string& out, std::string_view name) {
     return true;
 }
 
-// Decodes the predefined entities and character references into out; anything else stays as
-// written.
-void DecodeEntities(std::string_view text, std::string& out) {
-    out.clear();
+// The most characters between '&' and ';' of a reference that is decoded (a character reference
+// may carry leading zeros up to this length).
+constexpr std::size_t kLongestReference = 11;
+
+// Appends text to out with the predefined entities and character references decoded; anything
+// else stays as written.
+void AppendDecoded(std::string_view text, std::string& out) {
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t amp = FindChar(text, i, '&');
@@ -76,9 +81,11 @@ void DecodeEntities(std::string_view text, std::string& out) {
             break;
         }
         out.append(text.substr(i, amp - i));
-        std::size_t semi = FindChar(text, amp + 1, ';');
-        if (semi != std::string_view::npos && semi - amp <= 12 &&
-            AppendReference(out, text.substr(amp + 1, semi - amp - 1))) {
+        // No reference we know is longer than this: looking further would make a text of many
+        // '&' and no ';' cost its length squared.
+        std::size_t semi =
+            FindChar(text.substr(0, std::min(text.size(), amp + 2 + kLongestReference)), amp + 1, ';');
+        if (semi != std::string_view::npos && AppendReference(out, text.substr(amp + 1, semi - amp - 1))) {
             i = semi + 1;
         } else {
             out += '&';
@@ -87,10 +94,10 @@ void DecodeEntities(std::string_view text, std::string& out) {
     }
 }
 
-std::string DecodeEntities(std::string_view text) {
-    std::string out;
-    DecodeEntities(text, out);
-    return out;
+void DecodeEntities(std::string_view text, std::string& out) {
+    out.clear();
+    out.reserve(text.size()); // never longer than the text
+    AppendDecoded(text, out);
 }
 
 // Folds blanks as NormaliseWhiteSpace does, into scratch only when the text needs it.
@@ -119,13 +126,31 @@ std::string_view Normalise(std::string_view text, std::string& scratch) {
     return scratch;
 }
 
-// One pass over text. Running out of text inside an item counts as malformed input only in the
-// last part of a document; otherwise the walk stops before that item and asks for more.
+// The open elements of a document, kept across the parts of a scan.
+struct OpenElements {
+    std::string& Names;
+    std::vector<std::size_t>& Starts;
+
+    void Open(std::string_view name) {
+        Starts.push_back(Names.size());
+        Names.append(name);
+    }
+    void Close() {
+        if (Starts.empty()) return;
+        Names.resize(Starts.back());
+        Starts.pop_back();
+    }
+};
+
+// One pass over text. Running out of text inside an item counts as a break only in the last part
+// of a document; otherwise the walk stops before that item and asks for more. Malformed input
+// ends the walk in any part: what follows cannot make it readable.
 class DocumentWalk {
 public:
-    DocumentWalk(XmlHandler& handler, std::string& decoded, std::string& normalised, std::string_view doc,
-                 bool last)
-        : h_(handler), decoded_(decoded), normalised_(normalised), doc_(doc), last_(last) {}
+    DocumentWalk(XmlHandler& handler, std::string& decoded, std::string& normalised,
+                 XmlAttributes& attributes, OpenElements open, std::string_view doc, bool last)
+        : h_(handler), decoded_(decoded), normalised_(normalised), attributes_(attributes), open_(open),
+          doc_(doc), last_(last) {}
 
     XmlPartScanner::Progress Run() {
         while (pos_ < doc_.size()) {
@@ -146,7 +171,7 @@ public:
                 continue;
             }
             if (!Markup()) {
-                if (last_) return XmlPartScanner::Progress::Stopped;
+                if (last_ || failure_ == XmlBreak::Malformed) return XmlPartScanner::Progress::Stopped;
                 pos_ = start;
                 return XmlPartScanner::Progress::NeedMore;
             }
@@ -155,8 +180,22 @@ public:
     }
 
     std::size_t Position() const { return pos_; }
+    XmlBreak Failure() const { return failure_; }
+    // Where the walk broke off: the offending byte, or the end of the text.
+    std::size_t FailurePosition() const { return failAt_; }
 
 private:
+    bool OutOfText(XmlBreak kind) {
+        failure_ = kind;
+        failAt_ = doc_.size();
+        return false;
+    }
+    bool Malformed() {
+        failure_ = XmlBreak::Malformed;
+        failAt_ = pos_;
+        return false;
+    }
+
     void Text(std::string_view raw) {
         std::string_view text = Normalise(raw, normalised_);
         if (!text.empty()) h_.Content(text);
@@ -183,70 +222,79 @@ private:
         return doc_.substr(start, pos_ - start);
     }
 
+    // An empty name: the text ran out before it, or a character that cannot begin one stands there.
+    bool NoName() { return pos_ >= doc_.size() ? OutOfText(XmlBreak::Tag) : Malformed(); }
+
     bool Markup() {
         char next = pos_ + 1 < doc_.size() ? doc_[pos_ + 1] : '\0';
         if (next == '/') {
             pos_ += 2;
             std::string_view name = Name();
-            if (name.empty() || !SkipPast(">")) return false;
+            if (name.empty()) return NoName();
+            if (!SkipPast(">")) return OutOfText(XmlBreak::Tag);
+            open_.Close();
             h_.EndTag(name);
             return true;
         }
         if (next != '!' && next != '?') return Element();
         if (StartsWith(doc_, pos_, "<!--")) {
             pos_ += 4;
-            return SkipPast("-->");
+            return SkipPast("-->") || OutOfText(XmlBreak::Comment);
         }
         if (StartsWith(doc_, pos_, "<![CDATA[")) {
             std::size_t start = pos_ + 9;
             std::size_t end = doc_.find("]]>", start);
-            if (end == std::string_view::npos) return false;
+            if (end == std::string_view::npos) return OutOfText(XmlBreak::Cdata);
             Text(doc_.substr(start, end - start));
             pos_ = end + 3;
             return true;
         }
         if (StartsWith(doc_, pos_, "<?")) {
             pos_ += 2;
-            return SkipPast("?>");
+            return SkipPast("?>") || OutOfText(XmlBreak::Declaration);
         }
         return SkipDeclaration();
     }
 
     // A start tag or an empty-element tag with its attributes.
     bool Element() {
+        // Without a '>' in the text at hand the tag cannot end in it: more text is asked for
+        // before its attributes are read, rather than read again with every piece.
+        if (!last_ && FindChar(doc_, pos_, '>') == std::string_view::npos) return OutOfText(XmlBreak::Tag);
         ++pos_;
         std::string_view name = Name();
-        if (name.empty()) return false;
-        XmlAttributes attributes;
+        if (name.empty()) return NoName();
+        XmlAttributes& attributes = attributes_;
+        attributes.clear();
         for (;;) {
             SkipBlanks();
-            if (pos_ >= doc_.size()) return false;
+            if (pos_ >= doc_.size()) return OutOfText(XmlBreak::Tag);
             if (doc_[pos_] == '>') {
                 ++pos_;
+                open_.Open(name);
                 h_.StartTag(name, attributes);
                 return true;
             }
-            if (StartsWith(doc_, pos_, "/>")) {
+            if (doc_[pos_] == '/') {
+                if (pos_ + 1 >= doc_.size()) return OutOfText(XmlBreak::Tag);
+                if (doc_[pos_ + 1] != '>') return Malformed();
                 pos_ += 2;
                 h_.EmptyTag(name, attributes);
                 return true;
             }
-            XmlAttribute attribute;
-            attribute.Name = std::string(Name());
-            if (attribute.Name.empty()) return false;
+            std::string_view attributeName = Name();
+            if (attributeName.empty()) return Malformed();
             SkipBlanks();
-            if (pos_ >= doc_.size() || doc_[pos_] != '=') return false;
+            if (pos_ >= doc_.size()) return OutOfText(XmlBreak::Tag);
+            if (doc_[pos_] != '=') return Malformed();
             ++pos_;
             SkipBlanks();
-            if (pos_ >= doc_.size() || (doc_[pos_] != '"' && doc_[pos_] != '\'')) return false;
+            if (pos_ >= doc_.size()) return OutOfText(XmlBreak::Tag);
+            if (doc_[pos_] != '"' && doc_[pos_] != '\'') return Malformed();
             char quote = doc_[pos_++];
             std::size_t close = FindChar(doc_, pos_, quote);
-            if (close == std::string_view::npos) return false;
-            std::string raw(doc_.substr(pos_, close - pos_));
-            for (char& c : raw)
-                if (IsBlank(c)) c = ' '; // attribute values carry blanks as spaces
-            attribute.Value = DecodeEntities(raw);
-            attributes.push_back(std::move(attribute));
+            if (close == std::string_view::npos) return OutOfText(XmlBreak::AttributeValue);
+            if (!attributes.Add(attributeName, doc_.substr(pos_, close - pos_))) return Malformed();
             pos_ = close + 1;
         }
     }
@@ -270,15 +318,19 @@ private:
                 return true;
             }
         }
-        return false;
+        return OutOfText(XmlBreak::Declaration);
     }
 
     XmlHandler& h_;
     std::string& decoded_;
     std::string& normalised_;
+    XmlAttributes& attributes_;
+    OpenElements open_;
     std::string_view doc_;
     bool last_;
     std::size_t pos_ = 0;
+    XmlBreak failure_ = XmlBreak::None;
+    std::size_t failAt_ = 0;
 };
 
 // The scanner's std::function handlers behind the handler interface.
@@ -304,10 +356,59 @@ private:
 
 } // namespace
 
+XmlAttribute XmlAttributes::operator[](std::size_t i) const {
+    std::size_t nameStart = i == 0 ? 0 : ends_[2 * i - 1];
+    std::string_view text(text_);
+    return {text.substr(nameStart, ends_[2 * i] - nameStart),
+            text.substr(ends_[2 * i], ends_[2 * i + 1] - ends_[2 * i])};
+}
+
+XmlAttribute XmlAttributes::at(std::size_t i) const {
+    if (i >= size()) throw std::out_of_range("XmlAttributes::at");
+    return (*this)[i];
+}
+
+void XmlAttributes::clear() {
+    text_.clear();
+    ends_.clear();
+}
+
+bool XmlAttributes::Add(std::string_view name, std::string_view rawValue) {
+    if (text_.size() + name.size() + rawValue.size() > UINT32_MAX) return false;
+    raw_.assign(rawValue);
+    for (char& c : raw_)
+        if (IsBlank(c)) c = ' '; // attribute values carry blanks as spaces
+    text_.append(name);
+    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+    AppendDecoded(raw_, text_);
+    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+    return true;
+}
+
+std::size_t XmlPartScanner::LineAt(std::string_view text, std::size_t at) const {
+    at = std::min(at, text.size());
+    return 1 + linesBefore_ + static_cast<std::size_t>(std::count(text.begin(), text.begin() + at, '\n'));
+}
+
 XmlPartScanner::Progress XmlPartScanner::Scan(std::string_view text, bool last, std::size_t& consumed) {
-    DocumentWalk walk(handler_, decoded_, normalised_, text, last);
+    DocumentWalk walk(handler_, decoded_, normalised_, attributes_, OpenElements{openNames_, openStarts_},
+                      text, last);
     Progress progress = walk.Run();
     consumed = walk.Position();
+    ending_ = XmlEnding{};
+    if (progress == Progress::Stopped) {
+        ending_.Break = walk.Failure();
+        std::size_t at = walk.FailurePosition();
+        // Out of text: the line of the document's last byte.
+        if (at == text.size() && at > 0) --at;
+        ending_.Line = LineAt(text, at);
+    } else if (progress == Progress::Finished && !openStarts_.empty()) {
+        ending_.Break = XmlBreak::OpenElement;
+        ending_.Line = LineAt(text, text.empty() ? 0 : text.size() - 1);
+        ending_.OpenElement = openNames_.substr(openStarts_.back());
+    }
+    if (progress == Progress::NeedMore)
+        linesBefore_ += static_cast<std::size_t>(std::count(text.begin(), text.begin() + consumed, '\n'));
     return progress;
 }
 
@@ -352,5 +453,7 @@ bool XmlScanner::ScanDecoded(std::string_view document) {
     FunctionHandler handler(*this);
     XmlPartScanner scanner(handler);
     std::size_t consumed = 0;
-    return scanner.Scan(document, true, consumed) == XmlPartScanner::Progress::Finished;
+    bool finished = scanner.Scan(document, true, consumed) == XmlPartScanner::Progress::Finished;
+    ending_ = scanner.Ending();
+    return finished;
 }

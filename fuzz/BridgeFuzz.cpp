@@ -1,6 +1,9 @@
 // Arbitrary bytes as the two request files: the first two bytes give the length of the
 // settings file, the rest after it is the request. The window is a stand-in that answers No,
-// no sending program runs and the connection library is missing.
+// no sending program runs and the connection library is missing. Whatever the request, the goods
+// file grows with it at most a few times over: each byte of an element's text gives at most six
+// (a double quote is written &quot;), each end tag a few dozen at most, and the header holds
+// each setting once, escaped.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,5 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bridge::TFrmSubiekt form(view, view, runner, casprtc, {folder, folder});
     form.ConnectionSleep = [](std::uint32_t) {};
     form.TimerTick();
+
+    std::string goods;
+    if (platform::ReadWholeFile(platform::JoinPath(folder, "Plufeed.XML"), goods) &&
+        goods.size() > 6 * request.size() + 5 * settings.size() + 1024)
+        __builtin_trap();
     return 0;
 }

@@ -1,5 +1,6 @@
 // The request read piece by piece must report what the scan of the whole document reports,
-// wherever the pieces cut it. The first byte picks the piece size, the rest is the request.
+// wherever the pieces cut it, and end it the same way. The first byte picks the piece size, the rest is the
+// request.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,9 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string whole = testing_support::WholeDocumentTrace(request);
 
+    XmlScanner scanner;
+    scanner.Scan(request);
+
     bridge::RequestFile file(1 + data[0] % 32);
     testing_support::XmlEventTrace pieces;
-    if (!file.Open(path) || !bridge::ScanRequest(file, pieces)) std::abort();
+    XmlEnding ending;
+    if (!file.Open(path) || !bridge::ScanRequest(file, pieces, &ending)) std::abort();
     if (pieces.Events != whole) std::abort();
+    // The same ending, found in the same line, wherever the pieces cut the document.
+    if (ending.Break != scanner.Ending().Break || ending.Line != scanner.Ending().Line ||
+        ending.OpenElement != scanner.Ending().OpenElement)
+        std::abort();
     return 0;
 }

@@ -112,6 +112,7 @@ ReportFile ReadReport(std::string_view text) {
         if (element == "Treść"_pl) report.Message = content;
     };
     scanner.Scan(text);
+    if (scanner.Ending().Break != XmlBreak::None) report.BrokenLine = scanner.Ending().Line;
     return report;
 }
 

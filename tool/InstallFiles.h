@@ -29,9 +29,10 @@ struct ExportResultFile {
 ExportResultFile ReadExportResult(std::string_view text);
 
 struct ReportFile {
-    bool HasType = false; // a Typ element was found
-    std::string Type;     // its text: "OK" or "C"
-    std::string Message;  // the text of Treść, empty when absent
+    bool HasType = false;       // a Typ element was found
+    std::string Type;           // its text: "OK" or "C"
+    std::string Message;        // the text of Treść, empty when absent
+    std::size_t BrokenLine = 0; // the line where the file breaks off or cannot be read; 0 when whole
 };
 ReportFile ReadReport(std::string_view text);
 

@@ -298,6 +298,16 @@ private:
             return;
         }
         bridge::SettingsFileContents file = bridge::ReadSettingsFileText(text);
+        if (file.Ending.Break != XmlBreak::None) {
+            // pondero refuses every request while the file is so: say where it breaks off.
+            Add(CheckState::Error, "Prog_kom.cfg",
+                "plik " + Quoted(at.Path) + " jest " +
+                    (file.Ending.Break == XmlBreak::Malformed ? "uszkodzony w wierszu "
+                                                              : "niekompletny: urywa się w wierszu ") +
+                    std::to_string(file.Ending.Line) + ", więc pondero odmówi wykonania poleceń Subiekta" +
+                    fix);
+            return;
+        }
         if (!file.HasElement) {
             Add(CheckState::Error, "Prog_kom.cfg",
                 "plik " + Quoted(at.Path) + " jest uszkodzony: nie ma w nim elementu CAS-POLSKA" + fix);
@@ -633,7 +643,12 @@ private:
             return;
         }
         ReportFile report = ReadReport(text);
-        if (!report.HasType || (report.Type != "OK" && report.Type != "C"))
+        if (report.BrokenLine != 0)
+            // A report cut short may still name "OK" before the cut: it says nothing for sure.
+            Add(CheckState::Error, "Raport.xml",
+                "plik " + Quoted(at.Path) + " jest uszkodzony (urywa się albo jest nieczytelny w wierszu " +
+                    std::to_string(report.BrokenLine) + ") — powtórz ostatnią operację wagi w Subiekcie");
+        else if (!report.HasType || (report.Type != "OK" && report.Type != "C"))
             Add(CheckState::Error, "Raport.xml",
                 "plik " + Quoted(at.Path) +
                     " jest uszkodzony (brak stanu OK albo C) — powtórz ostatnią operację wagi w Subiekcie");

@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/Locale.h"
 #include "support/ExpectedReport.h"
+#include "support/HostileRequests.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -248,6 +249,33 @@ TEST_F(FrmSubiektTest, SendOrDeleteWithoutCommunicationHeaderDoesNotRunSender) {
     }
 }
 
+// Requests cut off or made to cost a reader dear: the report, the sending program, the goods file.
+// A refused request leaves no goods file, not even one of an earlier run.
+TEST_F(FrmSubiektTest, CutOffAndHostileRequestsThroughTheWholeFlow) {
+    for (const testing_support::HostileRequest& c : testing_support::HostileRequests()) {
+        SCOPED_TRACE(c.Name);
+        view = fakes::FakeView{};
+        runner.Calls.clear();
+        form = MakeForm();
+        program.Write("Plufeed.XML", "old");
+        current.Write("Raport.xml", ExpectedReport("OK", ""));
+        Run(c.Request, c.Settings.value_or(kSettings));
+        EXPECT_TRUE(errors.Shown.empty());
+        EXPECT_EQ(current.Read("Raport.xml"), ExpectedReport(c.Type, c.Message));
+        EXPECT_EQ(runner.Calls.size(), c.SenderStarted ? 1u : 0u);
+        EXPECT_TRUE(view.Closed);
+        if (!c.Goods) {
+            EXPECT_EQ(Files(program), std::vector<std::string>{});
+            continue;
+        }
+        std::string goods = program.Read("Plufeed.XML");
+        EXPECT_EQ(goods.size(), LoadedHeader("WYSYLKA").size() + c.Goods->size());
+        EXPECT_TRUE(goods == LoadedHeader("WYSYLKA") + *c.Goods);
+        // Whatever the request, the goods file grows with it at most a few times over.
+        EXPECT_LE(goods.size(), 6 * c.Request.size() + 1024);
+    }
+}
+
 TEST_F(FrmSubiektTest, OperationsThatLeaveTheWindowOpenWriteNoReport) {
     struct Row {
         std::string Request;
@@ -258,8 +286,7 @@ TEST_F(FrmSubiektTest, OperationsThatLeaveTheWindowOpenWriteNoReport) {
         Row{Request(std::string("PRZESYŁANIETOWARÓW"_pl)), std::string("PRZESYŁANIETOWARÓW"_pl)},
         Row{Request("Cokolwiek"), "COKOLWIEK"},
         Row{std::string("<DANE OPERACJA=\"x\"/><DANE IDMODELU=\"1\"></DANE>"), std::string()},
-        Row{"<DANE OPERACJA=\"" + kSend + "\"/><DANE operacja=\"konfiguracja\"></DANE>", "KONFIGURACJA"},
-        Row{std::string("<DANE"), std::string()}};
+        Row{"<DANE OPERACJA=\"" + kSend + "\"/><DANE operacja=\"konfiguracja\"></DANE>", "KONFIGURACJA"}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.Request);
         view = fakes::FakeView{};
@@ -347,6 +374,18 @@ TEST_F(FrmSubiektTest, LoadedSettingsAreUpperCasedAndCountAsAChange) {
     form->TimerTick();
     EXPECT_TRUE(form->SettingsUnchanged()); // the model and an equal text are no change
     EXPECT_EQ(view.Fields.Model, "LP 1.6");
+}
+
+// The header holds the fields as they stood when the last CAS-POLSKA element ended; the window
+// shows the last values loaded.
+TEST_F(FrmSubiektTest, HeaderIsMadeOfTheFieldsAtTheLastEndOfTheSettingsElement) {
+    Run(Request(kSend), "<a><CAS-POLSKA IP=\"1.1.1.1\" PORT=\"1\"/><CAS-POLSKA PORT=\"2\"></CAS-POLSKA>"
+                        "<CAS-POLSKA IP=\"3.3.3.3\"></a></a>");
+    EXPECT_EQ(view.Fields.IpAddress, "3.3.3.3");
+    EXPECT_EQ(view.Fields.Port, "2");
+    const std::string goods = program.Read("Plufeed.XML");
+    EXPECT_NE(goods.find(" <Adres>1.1.1.1</Adres>\r\n <Port>2</Port>\r\n"), std::string::npos) << goods;
+    EXPECT_EQ(current.Read("Raport.xml"), ExpectedReport("OK", ""));
 }
 
 TEST_F(FrmSubiektTest, ConnectionTestOperationReportsAndCloses) {

@@ -96,6 +96,28 @@ TEST(GoodsRecords, OneLinePerItemInTheOrderElementsEnd) {
                             " </DANE> \r\n</CAS_POLSKA>");
 }
 
+// Events as the request scan gives them: "<NAME" a start tag, "/NAME" an end tag, "'TEXT" text.
+std::string Records(std::initializer_list<const char*> events) {
+    GoodsDocument d;
+    for (std::string_view e : events) {
+        if (e[0] == '<') d.StartTag(e.substr(1));
+        if (e[0] == '/') d.EndTag(e.substr(1));
+        if (e[0] == '\'') d.Content(e.substr(1));
+    }
+    return d.Text();
+}
+
+TEST(GoodsRecords, TextBelongsToTheElementThatEndsAfterIt) {
+    EXPECT_EQ(Records({"<TOWAR", "<NA", "'SER", "/NA", "/NA", "<KP", "'1", "/KP", "/CE", "/TOWAR"}),
+              "<REKORD  NAZWA01=\"SER\" NAZWA01=\"\" PLU=\"1\" UNITPRICE=\"0\"/>\r\n");
+}
+
+TEST(GoodsRecords, GoodsFieldsCountOnlyInsideAnOpenItem) {
+    EXPECT_EQ(Records({"<KP", "'7", "/KP", "/NA", "/TOWAR", "<TOWAR", "<KP", "'1", "/KP", "/TOWAR", "<NA",
+                       "'X", "/NA", "/TOWAR", "/TOWAR"}),
+              "<REKORD  PLU=\"1\"/>\r\n");
+}
+
 TEST(GoodsRecords, UpperCaseLWithStrokeIsNotTheSecondName) {
     GoodsDocument d;
     d.StartTag("TOWAR");

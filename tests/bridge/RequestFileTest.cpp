@@ -42,12 +42,19 @@ TEST_P(RequestPieces, ReportTheEventsOfTheWholeDocument) {
     testing_support::TempDir dir;
     dir.Write("ster_uni.xml", GetParam().Bytes);
     std::string expected = WholeDocumentTrace(GetParam().Bytes);
+    XmlScanner whole;
+    whole.Scan(GetParam().Bytes);
     for (std::size_t piece : {1, 2, 3, 4, 5, 7, 13, 64, 4096}) {
         RequestFile file(piece);
         ASSERT_TRUE(file.Open(dir.File("ster_uni.xml"))) << piece;
         XmlEventTrace trace;
-        EXPECT_TRUE(bridge::ScanRequest(file, trace)) << piece;
+        XmlEnding ending;
+        EXPECT_TRUE(bridge::ScanRequest(file, trace, &ending)) << piece;
         EXPECT_EQ(trace.Events, expected) << "piece " << piece;
+        // The same ending, found in the same line.
+        EXPECT_EQ(ending.Break, whole.Ending().Break) << "piece " << piece;
+        EXPECT_EQ(ending.Line, whole.Ending().Line) << "piece " << piece;
+        EXPECT_EQ(ending.OpenElement, whole.Ending().OpenElement) << "piece " << piece;
     }
 }
 
@@ -76,6 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                                             "encoding=\"windows-1250\"?><a>\xC5\x82</a>"},
         DocumentCase{"UnclosedDeclaration", "<?xml encoding='windows-1250' <a>\xC5\x82</a>"},
         DocumentCase{"UnterminatedComment", "<a>x</a><!-- y"},
+        DocumentCase{"CutInAnAttributeValueOnALaterLine", "<a>\r\nx\r\n\r\n<b v=\"1\r\n2"},
+        DocumentCase{"ElementsLeftOpen", "<DANE>\n<TOWAR>\n<KP>1</KP>\n<NA>Ser"},
+        DocumentCase{"UnreadableAfterManyLines",
+                     "<a>" + std::string(300, '\n') + "<b x=1/>" + std::string(300, 'x')},
         DocumentCase{"UnterminatedTag", "<a>x</a><b v=\"1"}, DocumentCase{"LoneAngle", "<a/>< b/><c/>"},
         DocumentCase{"TextAfterTheLastTag", "<a/> tail \r\n text"}, DocumentCase{"Empty", ""},
         DocumentCase{"ItemLongerThanManyPieces", "<a>" + std::string(5000, 'z') + " &amp; </a><!--" +

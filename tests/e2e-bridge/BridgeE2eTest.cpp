@@ -17,6 +17,7 @@
 #include "platform/Process.h"
 #include "platform/System.h"
 #include "support/ExpectedReport.h"
+#include "support/HostileRequests.h"
 #include "support/PortFile.h"
 #include "support/TempDir.h"
 
@@ -247,6 +248,31 @@ TEST_F(BridgeE2e, SendToAScaleThatIsDownReportsTheSendersError) {
     EXPECT_NE(report.find("<Typ>C</Typ>"), std::string::npos) << report;
     EXPECT_NE(report.find(std::string("Brak połączenia z wagą 127.0.0.1:"_pl)), std::string::npos) << report;
     EXPECT_FALSE(fs::exists(programDir / "Cascale.err"));
+}
+
+// Requests cut off or made to cost a reader dear, through the installed programs: the report,
+// whether the sending program ran (it writes its log), the goods file. A refused request leaves no
+// goods file, not even one of an earlier run.
+TEST_F(BridgeE2e, CutOffAndHostileRequests) {
+    int port = StartScale();
+    ASSERT_GT(port, 0);
+    for (const testing_support::HostileRequest& c : testing_support::HostileRequests()) {
+        SCOPED_TRACE(c.Name);
+        fs::remove(programDir / "Cascale.log");
+        WriteBytes(programDir / "Plufeed.XML", "old");
+        WriteBytes(currentDir / "Raport.xml", ExpectedReport("OK"));
+        WriteBytes(currentDir / "Prog_kom.cfg", c.Settings.value_or(Settings(port)));
+        WriteBytes(currentDir / "ster_uni.xml", c.Request);
+        EXPECT_EQ(RunPondero(), 0);
+        EXPECT_EQ(RaportXml(), ExpectedReport(c.Type, c.Message));
+        EXPECT_EQ(fs::exists(programDir / "Cascale.log"), c.SenderStarted);
+        EXPECT_EQ(fs::exists(programDir / "Plufeed.XML"), c.Goods.has_value());
+        if (!c.Goods) continue;
+        const std::string expected = Header(port, "WYSYLKA") + *c.Goods;
+        const std::string goods = Plufeed();
+        EXPECT_EQ(goods.size(), expected.size());
+        EXPECT_TRUE(goods == expected);
+    }
 }
 
 TEST_F(BridgeE2e, ConnectionTestWithTheScaleUpAndDown) {

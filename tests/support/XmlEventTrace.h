@@ -20,7 +20,7 @@ public:
 private:
     static std::string Tag(std::string_view name, const XmlAttributes& attributes) {
         std::string t(name);
-        for (const auto& a : attributes) t += " " + a.Name + "=" + a.Value;
+        for (const XmlAttribute& a : attributes) t += " " + std::string(a.Name) + "=" + std::string(a.Value);
         return t;
     }
 };

@@ -186,10 +186,25 @@ TEST(InstallationCheck, EachFaultGetsItsOwnLineNamingTheFix) {
          CheckState::Error,
          "CASPRTC.DLL .* nie jest programem ani biblioteką dla Windows albo jest uszkodzony — zainstaluj go",
          1},
-        {"settings file damaged",
-         [](I& s) { I::Put(s.program, "Prog_kom.cfg", "<?xml version=\"1.0\"?>\r\n<CAS"); },
+        {"settings file without its element",
+         [](I& s) { I::Put(s.program, "Prog_kom.cfg", "<?xml version=\"1.0\"?>\r\n<CAS/>"); },
          CheckState::Error,
          "jest uszkodzony: nie ma w nim elementu CAS-POLSKA — otwórz w Subiekcie konfigurację", 1},
+        {"settings file cut off",
+         [](I& s) {
+             I::Put(s.program, "Prog_kom.cfg",
+                    "<?xml version=\"1.0\"?>\r\n<CAS-POLSKA WAGA=\"W\"\r\n IP=\"10.0");
+         },
+         CheckState::Error,
+         "Prog_kom.cfg” jest niekompletny: urywa się w wierszu 3, więc pondero odmówi wykonania poleceń "
+         "Subiekta — otwórz w Subiekcie konfigurację",
+         1},
+        {"settings file unreadable in the middle",
+         [](I& s) {
+             I::Put(s.program, "Prog_kom.cfg",
+                    "<?xml version=\"1.0\"?>\r\n<CAS-POLSKA IP=10.0.0.5 PORT=\"20304\"/>\r\n");
+         },
+         CheckState::Error, "Prog_kom.cfg” jest uszkodzony w wierszu 2, więc pondero odmówi", 1},
         {"settings address not an address",
          [](I& s) { I::Put(s.program, "Prog_kom.cfg", SettingsFile("192.168.0.300", "20304")); },
          CheckState::Error, "IP „192.168.0.300” w Prog_kom.cfg nie jest adresem IP", 1},
@@ -244,6 +259,13 @@ TEST(InstallationCheck, EachFaultGetsItsOwnLineNamingTheFix) {
          "zakończyła się błędem: „Brak Komunikacji” — usuń podaną przyczynę", 1},
         {"the last report damaged", [](I& s) { I::Put(s.program, "Raport.xml", "<Raport><Status>"); },
          CheckState::Error, "Raport.xml” jest uszkodzony", 1},
+        {"the last report cut off after its type",
+         [](I& s) {
+             std::string report = Report("OK", "");
+             I::Put(s.program, "Raport.xml", report.substr(0, report.find("</Typ>") + 6));
+         },
+         CheckState::Error, "Raport.xml” jest uszkodzony \\(urywa się albo jest nieczytelny w wierszu 4\\)",
+         1},
         {"the export result damaged",
          [](I& s) { I::Put(s.exchange, "wynik.exp", "PLU;7;0;1;DOD\r\nPLU;x\r\n"); }, CheckState::Error,
          "jest uszkodzony w linii 2: „PLU;x” — wykonaj eksport", 1},
