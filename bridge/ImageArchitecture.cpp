@@ -2,17 +2,14 @@
 
 #include <cstdint>
 
+#include "bridge/ImageBytes.h"
 #include "platform/Cp1250.h"
 
 namespace bridge {
 
 namespace {
 
-std::uint32_t Little(std::string_view bytes, std::size_t at, std::size_t width) {
-    std::uint32_t value = 0;
-    for (std::size_t i = width; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
+using image_bytes::Little;
 
 ImageArchitecture PeArchitecture(std::string_view head) {
     // The DOS header's field at 0x3C holds the offset of the "PE\0\0" signature; the machine

@@ -2,22 +2,15 @@
 
 #include <algorithm>
 
+#include "bridge/ImageBytes.h"
 #include "platform/Cp1250.h"
 
 namespace bridge {
 
 namespace {
 
-std::uint32_t Little(std::string_view bytes, std::size_t at, std::size_t width) {
-    std::uint32_t value = 0;
-    for (std::size_t i = width; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
-// Whether width bytes start at at inside bytes, without overflow.
-bool Fits(std::string_view bytes, std::uint64_t at, std::uint64_t width) {
-    return at <= bytes.size() && width <= bytes.size() - at;
-}
+using image_bytes::Fits;
+using image_bytes::Little;
 
 // The headers of a PE file: where its sections lie in the file and where its resources are.
 class PeFile {

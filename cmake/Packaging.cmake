@@ -24,20 +24,18 @@ else()
     set(CPACK_VX_NSIS_TARGET x86-unicode)
 endif()
 
-# The README is written as UTF-8 here and shipped in Windows-1250 with CR LF line ends.
+# The READMEs are written as UTF-8 here and shipped in Windows-1250 with CR LF line ends.
 find_program(VX_ICONV iconv REQUIRED)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/README-Windows.txt
-    ${PROJECT_BINARY_DIR}/packaging/README-Windows-utf8.txt @ONLY NEWLINE_STYLE CRLF)
-execute_process(COMMAND ${VX_ICONV} -f UTF-8 -t CP1250 ${PROJECT_BINARY_DIR}/packaging/README-Windows-utf8.txt
-    OUTPUT_FILE ${PROJECT_BINARY_DIR}/packaging/README-Windows.txt
-    COMMAND_ERROR_IS_FATAL ANY)
-install(FILES ${PROJECT_BINARY_DIR}/packaging/README-Windows.txt DESTINATION . COMPONENT docs)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/README-SDK.txt
-    ${PROJECT_BINARY_DIR}/packaging/README-SDK-utf8.txt @ONLY NEWLINE_STYLE CRLF)
-execute_process(COMMAND ${VX_ICONV} -f UTF-8 -t CP1250 ${PROJECT_BINARY_DIR}/packaging/README-SDK-utf8.txt
-    OUTPUT_FILE ${PROJECT_BINARY_DIR}/packaging/README-SDK.txt
-    COMMAND_ERROR_IS_FATAL ANY)
-install(FILES ${PROJECT_BINARY_DIR}/packaging/README-SDK.txt DESTINATION . COMPONENT sdk)
+function(vx_windows_text name component)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/${name}.txt
+        ${PROJECT_BINARY_DIR}/packaging/${name}-utf8.txt @ONLY NEWLINE_STYLE CRLF)
+    execute_process(COMMAND ${VX_ICONV} -f UTF-8 -t CP1250 ${PROJECT_BINARY_DIR}/packaging/${name}-utf8.txt
+        OUTPUT_FILE ${PROJECT_BINARY_DIR}/packaging/${name}.txt
+        COMMAND_ERROR_IS_FATAL ANY)
+    install(FILES ${PROJECT_BINARY_DIR}/packaging/${name}.txt DESTINATION . COMPONENT ${component})
+endfunction()
+vx_windows_text(README-Windows docs)
+vx_windows_text(README-SDK sdk)
 
 # The SDK's own copy of the DLL (component driver belongs to the shop's package), the examples
 # and the reference, when scripts/docs.sh has written it into <build>/docs before cpack.
