@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/System.h"
 #include "tool/Commands.h"
+#include "tool/TextChecks.h"
 
 namespace vxtool {
 
@@ -98,13 +99,6 @@ const std::map<std::string, FieldCount>& SalesTags() {
         return t;
     }();
     return tags;
-}
-
-bool AllDigits(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
 }
 
 // The currency blocks of the cash state: KAS_WAL<n>_NAZWA and the like.

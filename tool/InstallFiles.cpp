@@ -6,6 +6,7 @@
 #include "bridge/XmlScanner.h"
 #include "platform/Cp1250.h"
 #include "platform/FileReplacement.h"
+#include "tool/TextChecks.h"
 
 namespace vxtool {
 
@@ -23,13 +24,6 @@ std::vector<std::string_view> Lines(std::string_view text) {
         start = end + 1;
     }
     return lines;
-}
-
-bool AllDigits(std::string_view text) {
-    if (text.empty()) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    return true;
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include "Conformance.h"
 #include "DriverLibrary.h"
+#include "HostText.h"
 #include "platform/Cp1250.h"
 #include "platform/Files.h"
 #include "platform/ProcessUsage.h"
@@ -25,10 +26,6 @@
 namespace skxhost {
 
 namespace {
-
-std::string S(std::string_view text) {
-    return std::string(text);
-}
 
 // The host's context values of two libraries registered at once.
 constexpr std::int32_t kHostData1 = 0x534B58;
@@ -136,13 +133,6 @@ struct Recorder {
 };
 
 Recorder g_recorder;
-
-void CopyOut(char* buffer, const std::string& text, std::size_t size) {
-    if (!buffer) return;
-    std::size_t n = text.size() < size - 1 ? text.size() : size - 1;
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-}
 
 void SKX_STDCALL OnParam(std::int32_t hostData, std::int32_t actionId, const char*, char* value) {
     g_recorder.Record(sctParamValue, hostData, actionId);

@@ -8,6 +8,7 @@
 
 #include "Conformance.h"
 #include "Host.h"
+#include "HostText.h"
 #include "platform/Cp1250.h"
 #include "platform/FileMask.h"
 #include "platform/FileNames.h"
@@ -18,10 +19,6 @@
 namespace skxhost {
 
 namespace {
-
-std::string S(std::string_view text) {
-    return std::string(text);
-}
 
 // A rule's process dies at most once per entry point: each time the one it died in is skipped.
 constexpr int kMaxAttempts = 15;

@@ -1,5 +1,7 @@
 #include "Host.h"
 
+#include "HostText.h"
+
 #include <cstring>
 
 #include "platform/Cp1250.h"
@@ -12,13 +14,6 @@ namespace {
 // The host's context value, which the driver passes back with every callback.
 constexpr std::int32_t kHostData = 0x534B58; // "SKX"
 Host* g_host = nullptr;
-
-void CopyOut(char* buffer, const std::string& text, std::size_t size) {
-    if (!buffer) return;
-    std::size_t n = text.size() < size - 1 ? text.size() : size - 1;
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-}
 
 void SKX_STDCALL OnParam(std::int32_t hostData, std::int32_t actionId, const char* name, char* value) {
     if (Host* h = Host::Of(hostData, actionId))
