@@ -47,7 +47,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples COMPONENT
 install(DIRECTORY ${PROJECT_BINARY_DIR}/docs/html/ DESTINATION doc/html COMPONENT sdk OPTIONAL)
 
 set(CPACK_PACKAGE_NAME vxlumo)
-set(CPACK_PACKAGE_VENDOR vxlumo)
+set(CPACK_PACKAGE_VENDOR "${VX_COMPANY_NAME}") # the maker the binaries name (cmake/WindowsResources.cmake)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Wagi CAS dla systemów SKX i Subiekt")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "vxlumo")
