@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/NamedLibrary.h"
 #include "common/ScaleClient.h"
-#include "platform/Library.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ struct Library {
     // The communication and interpreter libraries, loaded by the names the program gives, as the
     // scale maker's library loads them: the system's library search decides where they come
     // from. This stand-in works without them; a name that does not load is only remembered.
-    std::map<std::string, platform::LibraryHandle> loaded;
+    std::map<std::string, void*> loaded;
     std::uint8_t commKind = 0;
     std::string commLibrary;
     std::map<std::pair<int, int>, std::string> interpreters;
@@ -77,7 +77,7 @@ void Close(Connection& c, std::size_t position) {
 // Loads a library by its bare name once; kept until the process ends.
 void LoadNamed(Library& s, const std::string& name) {
     if (s.loaded.count(name)) return;
-    s.loaded[name] = platform::LoadLibrary(name);
+    s.loaded[name] = peers::LoadNamedLibrary(name);
 }
 
 } // namespace
