@@ -17,22 +17,23 @@ using testing_support::PeResource;
 using testing_support::PeWithResources;
 using testing_support::PutLittle;
 using testing_support::VersionResource;
-using testing_support::VersionResourceSpec;
+using testing_support::VersionResourceContents;
 
 const std::string kManifest = "<?xml version=\"1.0\"?><assembly/>";
 
-VersionResourceSpec Spec() {
-    VersionResourceSpec spec;
-    spec.File = {1, 2, 3, 0};
-    spec.Product = {1, 2, 3, 4};
-    spec.Strings = {{u"CompanyName", u"vxlumo"},
-                    {u"FileDescription", u"Wysyłanie towarów do wag"},
-                    {u"FileVersion", u"1.2.3"}};
-    return spec;
+VersionResourceContents SoundContents() {
+    VersionResourceContents contents;
+    contents.File = {1, 2, 3, 0};
+    contents.Product = {1, 2, 3, 4};
+    contents.Strings = {{u"CompanyName", u"vxlumo"},
+                        {u"FileDescription", u"Wysyłanie towarów do wag"},
+                        {u"FileVersion", u"1.2.3"}};
+    return contents;
 }
 
 PeLayout Sound(bool wide = true) {
-    return PeWithResources({{16, 1, 0x0415, VersionResource(Spec())}, {24, 1, 0x0415, kManifest}}, wide);
+    return PeWithResources({{16, 1, 0x0415, VersionResource(SoundContents())}, {24, 1, 0x0415, kManifest}},
+                           wide);
 }
 
 TEST(ImageResources, VersionAndManifestOfBothWidths) {
@@ -113,7 +114,7 @@ std::size_t DataOf(const PeLayout& pe, std::string_view data) {
 }
 // The version resource's first byte in the file.
 std::size_t VersionAt(const PeLayout& pe) {
-    return DataOf(pe, VersionResource(Spec()));
+    return DataOf(pe, VersionResource(SoundContents()));
 }
 // Offsets in the resource section: the root directory's first entry (type 16 sorts first).
 constexpr std::size_t kFirstTypeEntry = 16;
@@ -194,10 +195,10 @@ TEST(ImageResources, EveryTruncationGivesAllOrNothing) {
 
 // Strings of the version resource that stop early or hold what Windows-1250 lacks.
 TEST(ImageResources, StringsAreReadAsFarAsTheyGo) {
-    VersionResourceSpec spec = Spec();
-    spec.Strings = {{u"Comments", u"日本 żółć"}, {u"Empty", u""}};
+    VersionResourceContents contents = SoundContents();
+    contents.Strings = {{u"Comments", u"日本 żółć"}, {u"Empty", u""}};
     std::optional<bridge::ImageVersion> version =
-        bridge::ReadImageVersion(PeWithResources({{16, 1, 0x0415, VersionResource(spec)}}).Image);
+        bridge::ReadImageVersion(PeWithResources({{16, 1, 0x0415, VersionResource(contents)}}).Image);
     ASSERT_TRUE(version);
     EXPECT_EQ(version->String("Comments"), std::string("?? żółć"_pl));
     EXPECT_EQ(version->String("Empty"), "");
@@ -209,10 +210,10 @@ TEST(ImageResources, VersionRandomRoundTrip) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     for (int round = 0; round < 200; ++round) {
-        VersionResourceSpec spec;
+        VersionResourceContents contents;
         for (std::size_t i = 0; i < 4; ++i) {
-            spec.File[i] = static_cast<std::uint16_t>(random());
-            spec.Product[i] = static_cast<std::uint16_t>(random());
+            contents.File[i] = static_cast<std::uint16_t>(random());
+            contents.Product[i] = static_cast<std::uint16_t>(random());
         }
         std::vector<std::pair<std::string, std::string>> expected;
         for (int n = static_cast<int>(random() % 10); n-- > 0;) {
@@ -222,21 +223,21 @@ TEST(ImageResources, VersionRandomRoundTrip) {
             for (int k = static_cast<int>(random() % 40); k-- > 0;)
                 value += static_cast<char>(1 + random() % 255);
             const std::u16string k16 = cp1250::ToUtf16(key), v16 = cp1250::ToUtf16(value);
-            spec.Strings.emplace_back(k16, v16);
+            contents.Strings.emplace_back(k16, v16);
             expected.emplace_back(key, value);
         }
-        spec.Translations.clear();
+        contents.Translations.clear();
         for (int n = static_cast<int>(random() % 3); n-- > 0;)
-            spec.Translations.emplace_back(static_cast<std::uint16_t>(random()),
-                                           static_cast<std::uint16_t>(random()));
+            contents.Translations.emplace_back(static_cast<std::uint16_t>(random()),
+                                               static_cast<std::uint16_t>(random()));
         const bool wide = random() % 2 == 0;
-        std::optional<bridge::ImageVersion> read =
-            bridge::ReadImageVersion(PeWithResources({{16, 1, 0x0415, VersionResource(spec)}}, wide).Image);
+        std::optional<bridge::ImageVersion> read = bridge::ReadImageVersion(
+            PeWithResources({{16, 1, 0x0415, VersionResource(contents)}}, wide).Image);
         ASSERT_TRUE(read) << round;
-        EXPECT_EQ(read->File, spec.File);
-        EXPECT_EQ(read->Product, spec.Product);
+        EXPECT_EQ(read->File, contents.File);
+        EXPECT_EQ(read->Product, contents.Product);
         EXPECT_EQ(read->Strings, expected);
-        EXPECT_EQ(read->Translations, spec.Translations);
+        EXPECT_EQ(read->Translations, contents.Translations);
     }
 }
 

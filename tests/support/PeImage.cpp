@@ -50,14 +50,14 @@ std::uint32_t Low(const std::array<std::uint16_t, 4>& v) {
 
 } // namespace
 
-std::string VersionResource(const VersionResourceSpec& spec) {
+std::string VersionResource(const VersionResourceContents& contents) {
     std::string fixed;
     const std::uint32_t words[13] = {0xFEEF04BD,
                                      0x10000,
-                                     High(spec.File),
-                                     Low(spec.File),
-                                     High(spec.Product),
-                                     Low(spec.Product),
+                                     High(contents.File),
+                                     Low(contents.File),
+                                     High(contents.Product),
+                                     Low(contents.Product),
                                      0x3F,
                                      0,
                                      0x40004,
@@ -67,14 +67,14 @@ std::string VersionResource(const VersionResourceSpec& spec) {
                                      0};
     for (std::uint32_t w : words) PutLittle(fixed, fixed.size(), w, 4);
     std::vector<std::string> strings;
-    for (const auto& [key, value] : spec.Strings)
+    for (const auto& [key, value] : contents.Strings)
         strings.push_back(Block(key, Utf16(value), static_cast<std::uint16_t>(value.size() + 1), true, {}));
     std::string translation;
-    for (auto [language, codePage] : spec.Translations) {
+    for (auto [language, codePage] : contents.Translations) {
         PutLittle(translation, translation.size(), language, 2);
         PutLittle(translation, translation.size(), codePage, 2);
     }
-    const std::string table = Block(spec.Table, "", 0, true, strings);
+    const std::string table = Block(contents.Table, "", 0, true, strings);
     const std::string stringInfo = Block(u"StringFileInfo", "", 0, true, {table});
     const std::string var =
         Block(u"Translation", translation, static_cast<std::uint16_t>(translation.size()), false, {});

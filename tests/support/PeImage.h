@@ -24,7 +24,7 @@ struct PeLayout {
 // A 64-bit (or 32-bit) PE file whose one section, at address 0x1000, holds the resources.
 PeLayout PeWithResources(const std::vector<PeResource>& resources, bool wide = true);
 
-struct VersionResourceSpec {
+struct VersionResourceContents {
     std::array<std::uint16_t, 4> File{1, 0, 0, 0}, Product{1, 0, 0, 0};
     std::u16string Table = u"041504E2";
     std::vector<std::pair<std::u16string, std::u16string>> Strings;
@@ -32,7 +32,7 @@ struct VersionResourceSpec {
 };
 
 // The bytes of a version resource (VS_VERSIONINFO).
-std::string VersionResource(const VersionResourceSpec& spec);
+std::string VersionResource(const VersionResourceContents& contents);
 
 void PutLittle(std::string& bytes, std::size_t at, std::uint32_t value, std::size_t width);
 

@@ -420,9 +420,10 @@ TEST(InstallationCheck, JsonCarriesTheSameChecks) {
 
 // A 64-bit program file stating this file version.
 std::string Versioned(std::array<std::uint16_t, 4> version) {
-    testing_support::VersionResourceSpec spec;
-    spec.File = spec.Product = version;
-    return testing_support::PeWithResources({{16, 1, 0x0415, testing_support::VersionResource(spec)}}).Image;
+    testing_support::VersionResourceContents contents;
+    contents.File = contents.Product = version;
+    return testing_support::PeWithResources({{16, 1, 0x0415, testing_support::VersionResource(contents)}})
+        .Image;
 }
 
 // Each program's version beside its architecture; pondero.exe and vxlumo.dll of other versions
